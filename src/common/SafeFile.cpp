@@ -1,0 +1,17 @@
+#include "common/SafeFile.h"
+
+#include <QSaveFile>
+
+namespace kovani {
+
+bool SaveFileAtomically(const QString& path, const QByteArray& content) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(content) != content.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace kovani
