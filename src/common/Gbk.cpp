@@ -48,7 +48,12 @@ QString fromGbk(QByteArrayView bytes) {
     }
     if (plain) return QString::fromLatin1(bytes.data(), bytes.size());
     QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    QString text = decoder.decode(bytes);
+    // A lead byte cut off at the end is dropped by the decoder; show that something was there.
+    qsizetype i = 0;
+    while (i < bytes.size()) i += uchar(bytes[i]) >= 0x81 ? 2 : 1;
+    if (i > bytes.size()) text.append(QChar(0xFFFD));
+    return text;
 }
 
 } // namespace kovani

@@ -126,8 +126,6 @@ QString RegexReplace(const QString& pattern, const QString& replacement, const Q
         } else if (c == QLatin1Char('$') && i + 1 < replacement.size() && replacement[i + 1] == QLatin1Char('$')) {
             qtReplacement.append(QLatin1Char('$'));
             ++i;
-        } else if (c == QLatin1Char('\\')) {
-            qtReplacement.append(QLatin1String("\\\\"));
         } else {
             qtReplacement.append(c);
         }

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QFileInfo>
 #include <QThread>
 
 #include <unistd.h>
@@ -18,9 +18,8 @@ const QByteArray kShownAnswer = "shown\n";
 const QByteArray kStartingAnswer = "starting\n";
 
 QString runtimeFolder() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath();
-    return dir;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
 }
 
 } // namespace
