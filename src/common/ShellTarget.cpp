@@ -7,6 +7,7 @@ namespace kovani {
 
 QUrl shellTargetUrl(const QString& target, const QString& appFolder) {
     const QString t = target.trimmed();
+    if (t.isEmpty()) return {};
     const QUrl web(t, QUrl::StrictMode);
     const QString scheme = web.scheme().toLower();
     if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && web.isValid() && !web.host().isEmpty())
