@@ -50,7 +50,8 @@ QString unquoteExec(QString exec) {
 
 QString autoRunEntryPath() {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || !QDir::isAbsolutePath(config)) config = QDir::homePath() + QStringLiteral("/.config");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
     return config + QStringLiteral("/autostart/") + kEntryName + QStringLiteral(".desktop");
 }
 

@@ -20,7 +20,8 @@ QByteArray toGbk(QStringView text) {
     QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
     // Encode one code point at a time so that a character GBK cannot hold becomes exactly one "?".
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+        const qsizetype len =
+            (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
         const QStringView one = text.mid(i, len);
         i += len;
         if (one.size() == 1 && one[0].unicode() < 0x80) {
@@ -28,7 +29,8 @@ QByteArray toGbk(QStringView text) {
             continue;
         }
         QByteArray bytes = encoder.encode(one);
-        if (encoder.hasError() || bytes.isEmpty() || (bytes.size() == 1 && uchar(bytes[0]) < 0x80 && one[0] != QChar(bytes[0]))) {
+        if (encoder.hasError() || bytes.isEmpty() ||
+            (bytes.size() == 1 && uchar(bytes[0]) < 0x80 && one[0] != QChar(bytes[0]))) {
             encoder.resetState();
             out.append('?');
         } else {
@@ -51,7 +53,8 @@ QString fromGbk(QByteArrayView bytes) {
     QString text = decoder.decode(bytes);
     // A lead byte cut off at the end is dropped by the decoder; show that something was there.
     qsizetype i = 0;
-    while (i < bytes.size()) i += uchar(bytes[i]) >= 0x81 ? 2 : 1;
+    while (i < bytes.size())
+        i += uchar(bytes[i]) >= 0x81 ? 2 : 1;
     if (i > bytes.size()) text.append(QChar(0xFFFD));
     return text;
 }

@@ -19,7 +19,9 @@ QByteArray readAll(const QString& path, bool* ok = nullptr) {
     return opened ? f.readAll() : QByteArray();
 }
 
-QByteArray trimBlanks(QByteArray s) { return s.trimmed(); }
+QByteArray trimBlanks(QByteArray s) {
+    return s.trimmed();
+}
 
 // "[name]" with blanks allowed around the name: returns the name, or nothing for other lines.
 bool sectionName(const QByteArray& line, QByteArray* name) {

@@ -10,7 +10,8 @@ QUrl shellTargetUrl(const QString& target, const QString& appFolder) {
     if (t.isEmpty()) return {};
     const QUrl web(t, QUrl::StrictMode);
     const QString scheme = web.scheme().toLower();
-    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && web.isValid() && !web.host().isEmpty())
+    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && web.isValid() &&
+        !web.host().isEmpty())
         return web;
 
     // A folder: resolved against the application folder, and only when it lies inside it.

@@ -123,7 +123,8 @@ QString RegexReplace(const QString& pattern, const QString& replacement, const Q
             replacement[i + 1] <= QLatin1Char('9')) {
             qtReplacement.append(QLatin1Char('\\'));
             qtReplacement.append(replacement[++i]);
-        } else if (c == QLatin1Char('$') && i + 1 < replacement.size() && replacement[i + 1] == QLatin1Char('$')) {
+        } else if (c == QLatin1Char('$') && i + 1 < replacement.size() &&
+                   replacement[i + 1] == QLatin1Char('$')) {
             qtReplacement.append(QLatin1Char('$'));
             ++i;
         } else {

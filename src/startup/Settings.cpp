@@ -12,8 +12,7 @@ namespace {
 
 const QString kSection = QStringLiteral("Config");
 
-template <typename Int>
-Int readNumber(const QString& key, const QString& file) {
+template <typename Int> Int readNumber(const QString& key, const QString& file) {
     bool ok = false;
     const qlonglong v = ReadIni(kSection, key, file).toLongLong(&ok);
     if (!ok || v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max()) return 0;
@@ -22,7 +21,9 @@ Int readNumber(const QString& key, const QString& file) {
 
 } // namespace
 
-QString Settings::fileIn(const QString& appFolder) { return appFolder + QStringLiteral("/Setting.ini"); }
+QString Settings::fileIn(const QString& appFolder) {
+    return appFolder + QStringLiteral("/Setting.ini");
+}
 
 Settings Settings::load(const QString& appFolder) {
     const QString file = fileIn(appFolder);
@@ -67,7 +68,8 @@ void Settings::save(const QString& appFolder) const {
         {"OpenRight", num(OpenRight)},
         {"Port", num(Port)},
     };
-    for (const auto& [key, value] : entries) WriteIni(kSection, QString::fromLatin1(key), value, file);
+    for (const auto& [key, value] : entries)
+        WriteIni(kSection, QString::fromLatin1(key), value, file);
 }
 
 } // namespace kovani

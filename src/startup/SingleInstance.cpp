@@ -2,9 +2,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QFileInfo>
 #include <QThread>
 
 #include <unistd.h>
@@ -36,7 +36,8 @@ QString SingleInstance::serverNameFor(const QString& appFolder) {
 }
 
 SingleInstance::Result SingleInstance::claim() {
-    m_lock = std::make_unique<QLockFile>(runtimeFolder() + QLatin1Char('/') + m_name + QStringLiteral(".lock"));
+    m_lock =
+        std::make_unique<QLockFile>(runtimeFolder() + QLatin1Char('/') + m_name + QStringLiteral(".lock"));
     m_lock->setStaleLockTime(0); // a lock whose process is gone is stale at once
     if (m_lock->tryLock(0)) {
         QLocalServer::removeServer(m_name);
@@ -56,7 +57,8 @@ SingleInstance::Result SingleInstance::claim() {
             socket.write(kShowRequest);
             socket.waitForBytesWritten(500);
             QByteArray answer;
-            while (!answer.endsWith('\n') && socket.waitForReadyRead(2000)) answer += socket.readAll();
+            while (!answer.endsWith('\n') && socket.waitForReadyRead(2000))
+                answer += socket.readAll();
             return answer == kShownAnswer ? Result::OtherShown : Result::OtherStarting;
         }
         QThread::msleep(100);

@@ -13,9 +13,9 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Result {
-        First,           // this start is the only copy
-        OtherShown,      // another copy showed its main window
-        OtherStarting,   // another copy is still starting up
+        First,         // this start is the only copy
+        OtherShown,    // another copy showed its main window
+        OtherStarting, // another copy is still starting up
     };
 
     explicit SingleInstance(const QString& appFolder, QObject* parent = nullptr);

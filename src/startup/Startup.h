@@ -1,4 +1,5 @@
-// The start-up steps before the main window: single copy, pending update, leftover updater, settings, auto-run.
+// The start-up steps before the main window: single copy, pending update, leftover updater, settings,
+// auto-run.
 #pragma once
 #include <QString>
 
@@ -11,8 +12,8 @@ struct Settings;
 class Startup {
 public:
     enum class Outcome {
-        Continue,        // create the main window
-        End,             // end at once, writing nothing
+        Continue, // create the main window
+        End,      // end at once, writing nothing
     };
 
     Startup(const QString& appFolder, const QString& programName, MessageBoxes& boxes);

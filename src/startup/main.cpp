@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     // Settings and open conversations survive the end of the desktop session and termination signals.
     UnixSignals signalWatcher;
     QObject::connect(&signalWatcher, &UnixSignals::terminationRequested, &client, &Client::ExitProcedure);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &client, [&client] { client.ExitProcedure(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &client,
+                     [&client] { client.ExitProcedure(); });
     QObject::connect(&client, &Client::closeAllWindowsRequested, &app, &QApplication::closeAllWindows);
     QObject::connect(&client, &Client::exitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     return app.exec();

@@ -68,7 +68,8 @@ void startDetached(const fs::path& program) {
 
 int main(int argc, char** argv) {
     std::string name;
-    for (int i = 1; i < argc; ++i) name += (i > 1 ? " " : "") + std::string(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        name += (i > 1 ? " " : "") + std::string(argv[i]);
     name = trimmed(name);
     if (name.empty() || name.find('/') != std::string::npos) return 0;
 

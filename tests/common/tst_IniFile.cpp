@@ -28,26 +28,43 @@ private Q_SLOTS:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("plain") << QByteArray("[Config]\r\nPort=2817\r\n") << "Config" << "Port" << "2817";
-        QTest::newRow("names in another case") << QByteArray("[config]\nport=1\n") << "Config" << "PORT" << "1";
-        QTest::newRow("blanks and quotes removed") << QByteArray("[Config]\nSkin = \"Office 2007\"  \n") << "Config"
-                                                   << "Skin" << "Office 2007";
-        QTest::newRow("value after the first equals") << QByteArray("[Config]\nUrl=http://a/?x=1\n") << "Config"
-                                                      << "Url" << "http://a/?x=1";
-        QTest::newRow("gbk value") << QByteArray("[Config]\nName=\xD6\xD0\xCE\xC4\n") << "Config" << "Name"
-                                   << QStringLiteral("中文");
-        QTest::newRow("other section") << QByteArray("[Other]\nPort=1\n[Config]\nPort=2\n") << "Config" << "Port"
+        QTest::newRow("plain") << QByteArray("[Config]\r\nPort=2817\r\n") << "Config"
+                               << "Port"
+                               << "2817";
+        QTest::newRow("names in another case") << QByteArray("[config]\nport=1\n") << "Config"
+                                               << "PORT"
+                                               << "1";
+        QTest::newRow("blanks and quotes removed")
+            << QByteArray("[Config]\nSkin = \"Office 2007\"  \n") << "Config"
+            << "Skin"
+            << "Office 2007";
+        QTest::newRow("value after the first equals")
+            << QByteArray("[Config]\nUrl=http://a/?x=1\n") << "Config"
+            << "Url"
+            << "http://a/?x=1";
+        QTest::newRow("gbk value") << QByteArray("[Config]\nName=\xD6\xD0\xCE\xC4\n") << "Config"
+                                   << "Name" << QStringLiteral("中文");
+        QTest::newRow("other section") << QByteArray("[Other]\nPort=1\n[Config]\nPort=2\n") << "Config"
+                                       << "Port"
                                        << "2";
-        QTest::newRow("key of another section") << QByteArray("[Config]\n[Other]\nPort=1\n") << "Config" << "Port"
+        QTest::newRow("key of another section") << QByteArray("[Config]\n[Other]\nPort=1\n") << "Config"
+                                                << "Port"
                                                 << "";
-        QTest::newRow("missing key") << QByteArray("[Config]\nA=1\n") << "Config" << "B" << "";
-        QTest::newRow("blank key") << QByteArray("[Config]\n=1\n") << "Config" << "  " << "";
-        QTest::newRow("nul removed") << QByteArray("[Config]\nA=x\0y\n", 16) << "Config" << "A" << "xy";
-        QTest::newRow("200 bytes cut to 127") << QByteArray("[Config]\nA=" + QByteArray(200, 'v') + "\n") << "Config"
-                                              << "A" << QString(127, QLatin1Char('v'));
+        QTest::newRow("missing key") << QByteArray("[Config]\nA=1\n") << "Config"
+                                     << "B"
+                                     << "";
+        QTest::newRow("blank key") << QByteArray("[Config]\n=1\n") << "Config"
+                                   << "  "
+                                   << "";
+        QTest::newRow("nul removed") << QByteArray("[Config]\nA=x\0y\n", 16) << "Config"
+                                     << "A"
+                                     << "xy";
+        QTest::newRow("200 bytes cut to 127")
+            << QByteArray("[Config]\nA=" + QByteArray(200, 'v') + "\n") << "Config"
+            << "A" << QString(127, QLatin1Char('v'));
         QTest::newRow("cut never halves a character")
-            << QByteArray("[Config]\nA=" + QByteArray(126, 'v') + "\xD6\xD0\n") << "Config" << "A"
-            << QString(126, QLatin1Char('v'));
+            << QByteArray("[Config]\nA=" + QByteArray(126, 'v') + "\xD6\xD0\n") << "Config"
+            << "A" << QString(126, QLatin1Char('v'));
     }
     void read() {
         QFETCH(QByteArray, content);
@@ -65,8 +82,9 @@ private Q_SLOTS:
         WriteIni("Config", "Port", "2817", file());
         WriteIni("Config", "Skin", QStringLiteral("皮肤"), file());
         WriteIni("New", "A", "b", file());
-        QCOMPARE(readFile(), QByteArray("; comment\r\n[Other]\r\nPort=1\r\n\r\n[Config]\r\nUrl=http://x/\r\nPort=2817\r\n"
-                                        "Skin=\xC6\xA4\xB7\xF4\r\n[New]\r\nA=b\r\n"));
+        QCOMPARE(readFile(),
+                 QByteArray("; comment\r\n[Other]\r\nPort=1\r\n\r\n[Config]\r\nUrl=http://x/\r\nPort=2817\r\n"
+                            "Skin=\xC6\xA4\xB7\xF4\r\n[New]\r\nA=b\r\n"));
         QCOMPARE(ReadIni("Config", "Skin", file()), QStringLiteral("皮肤"));
     }
 

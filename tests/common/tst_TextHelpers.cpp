@@ -12,12 +12,16 @@ private Q_SLOTS:
     void urlEncode_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("encoded");
-        QTest::newRow("space") << "a b" << "a%20b";
-        QTest::newRow("punctuation") << "A-Z_0.9" << "A%2DZ%5F0%2E9";
-        QTest::newRow("crlf") << "\r\n" << "%0D%0A";
+        QTest::newRow("space") << "a b"
+                               << "a%20b";
+        QTest::newRow("punctuation") << "A-Z_0.9"
+                                     << "A%2DZ%5F0%2E9";
+        QTest::newRow("crlf") << "\r\n"
+                              << "%0D%0A";
         QTest::newRow("chinese as gbk") << QStringLiteral("中") << "%D6%D0";
         QTest::newRow("no gbk form") << QStringLiteral("\U0001F600x") << "%3Fx";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void urlEncode() {
         QFETCH(QString, text);
@@ -28,15 +32,20 @@ private Q_SLOTS:
     void urlDecode_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("decoded");
-        QTest::newRow("plus without percent") << "a+b" << "a+b";
-        QTest::newRow("plus with percent") << "a+b%21" << "a b!";
+        QTest::newRow("plus without percent") << "a+b"
+                                              << "a+b";
+        QTest::newRow("plus with percent") << "a+b%21"
+                                           << "a b!";
         QTest::newRow("gbk pairs") << "%D6%D0%CE%C4" << QStringLiteral("中文");
         QTest::newRow("lower-case hex") << "%d6%d0" << QStringLiteral("中");
-        QTest::newRow("ascii") << "%41%42" << "AB";
+        QTest::newRow("ascii") << "%41%42"
+                               << "AB";
         QTest::newRow("fullwidth ampersand with percent") << QStringLiteral("x＆y%20") << "x&y ";
         QTest::newRow("fullwidth ampersand alone") << QStringLiteral("x＆y") << QStringLiteral("x＆y");
-        QTest::newRow("trailing percent") << "50%" << "50%";
-        QTest::newRow("bad hex") << "%zz%41" << "%zzA";
+        QTest::newRow("trailing percent") << "50%"
+                                          << "50%";
+        QTest::newRow("bad hex") << "%zz%41"
+                                 << "%zzA";
         QTest::newRow("lead byte without trail") << "%D6" << QString(QChar(0xFFFD));
         QTest::newRow("mixed") << QStringLiteral("%D6%D0x%CE%C4") << QStringLiteral("中x文");
     }
@@ -55,9 +64,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("path");
-        QTest::newRow("path") << "http://host/api/" << "host" << "/api/";
-        QTest::newRow("port") << "http://host:8080/dir/page.php" << "host:8080" << "/dir/page.php";
-        QTest::newRow("no path") << "http://host" << "host" << "/";
+        QTest::newRow("path") << "http://host/api/"
+                              << "host"
+                              << "/api/";
+        QTest::newRow("port") << "http://host:8080/dir/page.php"
+                              << "host:8080"
+                              << "/dir/page.php";
+        QTest::newRow("no path") << "http://host"
+                                 << "host"
+                                 << "/";
     }
     void splitUrl() {
         QFETCH(QString, url);
@@ -73,11 +88,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("replacement");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("result");
-        QTest::newRow("all matches, any case") << "/:(\\w+)" << "<img src=\"$1.gif\" />" << "/:Smile and /:cry"
+        QTest::newRow("all matches, any case") << "/:(\\w+)"
+                                               << "<img src=\"$1.gif\" />"
+                                               << "/:Smile and /:cry"
                                                << "<img src=\"Smile.gif\" /> and <img src=\"cry.gif\" />";
-        QTest::newRow("case-insensitive") << "abc" << "x" << "ABC abc" << "x x";
-        QTest::newRow("backslash kept") << "a" << "\\" << "a" << "\\";
-        QTest::newRow("invalid pattern leaves source") << "(" << "x" << "(a" << "(a";
+        QTest::newRow("case-insensitive") << "abc"
+                                          << "x"
+                                          << "ABC abc"
+                                          << "x x";
+        QTest::newRow("backslash kept") << "a"
+                                        << "\\"
+                                        << "a"
+                                        << "\\";
+        QTest::newRow("invalid pattern leaves source") << "("
+                                                       << "x"
+                                                       << "(a"
+                                                       << "(a";
     }
     void regexReplace() {
         QFETCH(QString, pattern);
@@ -125,10 +151,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("digest");
         QTest::newRow("null") << QString() << "d41d8cd98f00b204e9800998ecf8427e";
-        QTest::newRow("abc") << "abc" << "900150983cd24fb0d6963f7d28e17f72";
+        QTest::newRow("abc") << "abc"
+                             << "900150983cd24fb0d6963f7d28e17f72";
         // Over the GBK bytes D6 D0, not UTF-8 or UTF-16.
         QTest::newRow("gbk") << QStringLiteral("中")
-                             << QString::fromLatin1(QCryptographicHash::hash("\xD6\xD0", QCryptographicHash::Md5).toHex());
+                             << QString::fromLatin1(
+                                    QCryptographicHash::hash("\xD6\xD0", QCryptographicHash::Md5).toHex());
     }
     void md5() {
         QFETCH(QString, text);

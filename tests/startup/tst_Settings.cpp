@@ -38,8 +38,9 @@ private Q_SLOTS:
         write(dir.path(), "[Config]\nUrl=http://svc/\n");
         const Settings s = Settings::load(dir.path());
         QCOMPARE(s.Url, QStringLiteral("http://svc/"));
-        QCOMPARE(s.AutoTip + s.AutoRun + s.AutoUpdate + s.AutoDialogMsg + s.AutoDialogAgree + s.AutoDialogNotAgree +
-                     s.AutoDialogHit + s.AutoHide + s.PlaySound + s.SendKey + s.OpenRight,
+        QCOMPARE(s.AutoTip + s.AutoRun + s.AutoUpdate + s.AutoDialogMsg + s.AutoDialogAgree +
+                     s.AutoDialogNotAgree + s.AutoDialogHit + s.AutoHide + s.PlaySound + s.SendKey +
+                     s.OpenRight,
                  0);
         QVERIFY(s.Skin.isEmpty());
         QCOMPARE(s.Port, 2817);
@@ -75,10 +76,12 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
         QList<QByteArray> keys;
-        for (const QByteArray& l : lines) keys << l.split('=').first();
-        QCOMPARE(keys, (QList<QByteArray>{"[Config]", "Url", "AutoTip", "DialogCss", "AutoRun", "AutoUpdate",
-                                          "AutoDialogMsg", "AutoDialogAgree", "AutoDialogNotAgree", "AutoDialogHit",
-                                          "AutoHide", "PlaySound", "Skin", "SendKey", "OpenRight", "Port"}));
+        for (const QByteArray& l : lines)
+            keys << l.split('=').first();
+        QCOMPARE(keys,
+                 (QList<QByteArray>{"[Config]", "Url", "AutoTip", "DialogCss", "AutoRun", "AutoUpdate",
+                                    "AutoDialogMsg", "AutoDialogAgree", "AutoDialogNotAgree", "AutoDialogHit",
+                                    "AutoHide", "PlaySound", "Skin", "SendKey", "OpenRight", "Port"}));
         const Settings again = Settings::load(dir.path());
         QCOMPARE(again.Url, QStringLiteral("http://svc/"));
         QCOMPARE(again.DialogCss, s.DialogCss);

@@ -15,12 +15,12 @@ using namespace kovani;
 class SingleInstanceTest : public QObject {
     Q_OBJECT
 
-    template <typename Result, typename Work>
-    static Result onOtherThread(Work work) {
+    template <typename Result, typename Work> static Result onOtherThread(Work work) {
         Result result{};
         std::unique_ptr<QThread> thread(QThread::create([&] { result = work(); }));
         thread->start();
-        while (!thread->isFinished()) QTest::qWait(10);
+        while (!thread->isFinished())
+            QTest::qWait(10);
         return result;
     }
 

@@ -62,7 +62,8 @@ private Q_SLOTS:
     void pendingUpdateIsInstalledByTheEmbeddedUpdater() {
         ProgramFolder folder;
         folder.copyProgram(QStringLiteral("kovani"));
-        folder.writeFile(QStringLiteral("kovani.newver"), "#!/bin/sh\necho \"$0\" > \"$(dirname \"$0\")/new-started\"\n");
+        folder.writeFile(QStringLiteral("kovani.newver"),
+                         "#!/bin/sh\necho \"$0\" > \"$(dirname \"$0\")/new-started\"\n");
         QProcess client;
         start(client, folder);
         QVERIFY(client.waitForFinished(10000)); // ends without a window

@@ -20,10 +20,13 @@ bool ScriptedMessageBoxes::yesNo(const QString& text, const QString& title, Icon
 
 QStringList ScriptedMessageBoxes::texts() const {
     QStringList out;
-    for (const Shown& s : shown) out << s.text;
+    for (const Shown& s : shown)
+        out << s.text;
     return out;
 }
 
-bool ScriptedMessageBoxes::nextAnswer() { return answers.isEmpty() ? true : answers.takeFirst(); }
+bool ScriptedMessageBoxes::nextAnswer() {
+    return answers.isEmpty() ? true : answers.takeFirst();
+}
 
 } // namespace kovani::test

@@ -18,7 +18,9 @@ class UpdaterTest : public QObject {
         if (!p.waitForFinished(15000)) return -1;
         return p.exitCode();
     }
-    static QByteArray markerScript(const QByteArray& marker) { return "echo started > \"$(dirname \"$0\")/" + marker + "\"\n"; }
+    static QByteArray markerScript(const QByteArray& marker) {
+        return "echo started > \"$(dirname \"$0\")/" + marker + "\"\n";
+    }
 
 private Q_SLOTS:
     void noPendingFileStartsTheProgramUnchanged() {

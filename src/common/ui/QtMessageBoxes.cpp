@@ -8,11 +8,16 @@ namespace {
 
 QMessageBox::Icon qtIcon(MessageBoxes::Icon icon) {
     switch (icon) {
-    case MessageBoxes::Icon::Information: return QMessageBox::Information;
-    case MessageBoxes::Icon::Warning: return QMessageBox::Warning;
-    case MessageBoxes::Icon::Error: return QMessageBox::Critical;
-    case MessageBoxes::Icon::Question: return QMessageBox::Question;
-    case MessageBoxes::Icon::None: break;
+    case MessageBoxes::Icon::Information:
+        return QMessageBox::Information;
+    case MessageBoxes::Icon::Warning:
+        return QMessageBox::Warning;
+    case MessageBoxes::Icon::Error:
+        return QMessageBox::Critical;
+    case MessageBoxes::Icon::Question:
+        return QMessageBox::Question;
+    case MessageBoxes::Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
