@@ -1,0 +1,59 @@
+// The content of the visitor list: the header entry and one entry per visitor, kept sorted by text.
+#pragma once
+#include <QAbstractListModel>
+#include <QCollator>
+#include <QHash>
+
+#include <vector>
+
+namespace kovani {
+
+class VisitorListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        KeyRole = Qt::UserRole, // "Kefu" for the header, "V" + visitor number for a visitor
+        ImageRole,              // index into the list's image list
+        SelectedImageRole,
+    };
+
+    static const QString kHeaderKey;  // "Kefu"
+    static const QString kHeaderText; // "网站访客列表"
+    static constexpr int kHeaderImage = 3;
+    static constexpr int kVisitorImage = 1;
+
+    explicit VisitorListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Empties the list and adds the header entry.
+    void reset();
+    bool contains(const QString& key) const { return m_sortKeys.contains(key); }
+    // Adds an entry at its place in the text order; false when the key is already there.
+    bool add(const QString& key, const QString& text, int image, int selectedImage);
+    // False when no entry has the key.
+    bool remove(const QString& key);
+    // Position of the entry with this key, or -1.
+    int rowOf(const QString& key) const;
+    QString keyAt(int row) const;
+    QString textAt(int row) const;
+
+private:
+    struct Entry {
+        QString key;
+        QString text;
+        int image;
+        int selectedImage;
+        QCollatorSortKey sortKey;
+    };
+    // Position of the first entry not before (sortKey, key).
+    int lowerBound(const QCollatorSortKey& sortKey, const QString& key) const;
+
+    QCollator m_collator;
+    std::vector<Entry> m_entries;
+    QHash<QString, QCollatorSortKey> m_sortKeys; // key -> sort key of its entry's text
+};
+
+} // namespace kovani

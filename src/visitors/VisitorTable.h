@@ -1,0 +1,68 @@
+// The visitor table: row 0 is the blank template, rows 1.. are visitors, found by number through an index.
+#pragma once
+#include "visitors/VisitorRow.h"
+
+#include <QStringView>
+
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace kovani {
+
+class VisitorTable {
+public:
+    // Row indexes are 16-bit, so the table holds rows 0..32767.
+    static constexpr int kMaxRows = 32768;
+
+    VisitorTable();
+
+    int size() const { return int(m_rows.size()); }
+    qint16 lastIndex() const { return qint16(m_rows.size() - 1); }
+    bool holds(int index) const { return index >= 1 && index < size(); }
+
+    // Rows 1..last; nullptr for row 0 and for indexes the table does not hold. The pointer is valid only
+    // until the table next grows, so callers fetch it again after anything that may let events run.
+    VisitorRow* row(int index) { return holds(index) ? &m_rows[size_t(index)] : nullptr; }
+    const VisitorRow* row(int index) const { return holds(index) ? &m_rows[size_t(index)] : nullptr; }
+    const VisitorRow& blankRow() const { return m_rows.front(); }
+
+    // The first row from index 1 whose number equals `number` exactly; 0 when there is none.
+    qint16 findByNumber(QStringView number) const;
+    // Every row from index 1 with this number, in index order; a view that the next change of the table ends.
+    std::span<const qint16> rowsWithNumber(QStringView number) const;
+
+    // The row for `number`: the first that has it, else a new row carrying it; 0 when the table is full.
+    qint16 findOrAppend(const QString& number);
+    // A new blank row with this number at the end. A full table reuses its first row that holds neither a
+    // number nor a connection state, so a long-running client keeps taking new visitors; 0 when none is free.
+    qint16 append(const QString& number);
+
+    void setNumber(int index, const QString& number);
+    // Copies row 0 over the row.
+    void reset(int index);
+    // Grows with blank rows or cuts rows off the end so that the last index becomes `lastIndex` (>= 0).
+    void resize(int lastIndex);
+    // Back to row 0 only.
+    void clear();
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(QStringView s) const noexcept { return qHash(s); }
+        size_t operator()(const QString& s) const noexcept { return qHash(s); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+    };
+    using Index = std::unordered_map<QString, std::vector<qint16>, Hash, Equal>;
+
+    void indexAdd(const QString& number, qint16 index);
+    void indexRemove(const QString& number, qint16 index);
+
+    std::vector<VisitorRow> m_rows;
+    Index m_byNumber; // number -> rows holding it, ascending
+};
+
+} // namespace kovani
