@@ -10,6 +10,8 @@ demo=build/demo/run
 mkdir -p "$demo"
 cp build/demo/bin/kovani "$demo/"
 echo "Client folder: $demo"
+# Machines without a readable disk serial (containers, VMs) identify the installation by this text instead.
+export KOVANI_DISK_SERIAL="${KOVANI_DISK_SERIAL:-demo-$(hostname)}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display: starting the client headless (QT_QPA_PLATFORM=offscreen). Stop it with Ctrl+C."
     export QT_QPA_PLATFORM=offscreen

@@ -10,7 +10,7 @@ PKGS=(
   libqt6core5compat6-dev qt6-webengine-dev qt6-webengine-dev-tools qt6-multimedia-dev qt6-httpserver-dev qt6-websockets-dev
   qtkeychain-qt6-dev libsodium-dev
   libgl1-mesa-dev libxkbcommon-dev
-  libbenchmark-dev
+  libbenchmark-dev nginx-light
   fonts-noto-cjk xvfb xauth x11-utils imagemagick
   clang libclang-rt-14-dev
   chromium

@@ -22,6 +22,9 @@ public:
     // La[0]: the operator's name, La[1]: the status line.
     QLabel* La[2] = {nullptr, nullptr};
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Client& m_client;
 };
