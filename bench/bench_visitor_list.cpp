@@ -19,8 +19,9 @@ public:
     bool yesNo(const QString&, const QString&, Icon) override { return true; }
 };
 
-const QStringList kPlaces = {QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("广东广州"),
-                             QStringLiteral("浙江杭州"), QStringLiteral("四川成都"), QStringLiteral("美国")};
+const QStringList kPlaces = {QStringLiteral("北京"),     QStringLiteral("上海"),
+                             QStringLiteral("广东广州"), QStringLiteral("浙江杭州"),
+                             QStringLiteral("四川成都"), QStringLiteral("美国")};
 
 struct ShownList {
     QTemporaryDir dir;
@@ -40,11 +41,13 @@ struct ShownList {
         }
     }
     void addAll() {
-        for (int i = 1; i <= client.visitorTable.lastIndex(); ++i) client.visitorRoster.AddVisitorNode(qint16(i));
+        for (int i = 1; i <= client.visitorTable.lastIndex(); ++i)
+            client.visitorRoster.AddVisitorNode(qint16(i));
         QCoreApplication::processEvents();
     }
     void removeAll() {
-        for (int i = 1; i <= client.visitorTable.lastIndex(); ++i) client.visitorRoster.RemoveVisitorNode(qint16(i));
+        for (int i = 1; i <= client.visitorTable.lastIndex(); ++i)
+            client.visitorRoster.RemoveVisitorNode(qint16(i));
         QCoreApplication::processEvents();
     }
 };
@@ -85,7 +88,8 @@ BENCHMARK(BM_AddAndRemoveVisitors)->Arg(10000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

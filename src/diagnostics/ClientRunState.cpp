@@ -10,16 +10,23 @@ RunStateSnapshot ClientRunState::snapshot() const {
     RunStateSnapshot s;
     QStringList ids;
     const VisitorTable& table = m_client.visitorTable;
-    for (int i = 1; i <= table.lastIndex(); ++i) ids << table.row(i)->number();
+    for (int i = 1; i <= table.lastIndex(); ++i)
+        ids << table.row(i)->number();
     s.visitorIds = ids;
     return s;
 }
 
-int ClientRunState::listenerState() const { return 2; }
+int ClientRunState::listenerState() const {
+    return 2;
+}
 
-bool ClientRunState::listenAgain() { return false; }
+bool ClientRunState::listenAgain() {
+    return false;
+}
 
-int ClientRunState::queuedReportCount() const { return 0; }
+int ClientRunState::queuedReportCount() const {
+    return 0;
+}
 
 void ClientRunState::removeQueuedReport(int) {}
 

@@ -66,7 +66,8 @@ private Q_SLOTS:
         window.OpenTip(QStringLiteral("来自广东深圳(61.135.12.198)的访客上线了，点击这里开始交谈\tV20495"));
         frmTip& tip = window.tip();
         tip.notice().Timer1.stop();
-        while (tip.notice().holdCounter() == 0) tip.notice().Timer1Tick();
+        while (tip.notice().holdCounter() == 0)
+            tip.notice().Timer1Tick();
         shoot(QStringLiteral("notice"));
 
         window.menuEntry(QStringLiteral("MyDebug"))->trigger();

@@ -32,7 +32,17 @@ public:
     bool isPlaying() const override { return false; }
 };
 
-int tw(int twips) { return twips / 15; } // the offscreen screen has 96 dots per inch
+int tw(int twips) {
+    return qRound(twips / 15.0);
+} // the offscreen screen has 96 dots per inch
+
+// Sizes of the layout are outer sizes, frame included.
+QSize outer(const QWidget& w) {
+    return w.frameGeometry().size();
+}
+void resizeOuter(QWidget& w, QSize size) {
+    w.resize(size - (outer(w) - w.size()));
+}
 
 } // namespace
 
@@ -75,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Tesalo - Online"));
         QCOMPARE(m_window->La[0]->text(), QStringLiteral("在线客服"));
         QCOMPARE(m_window->La[1]->text(), QStringLiteral("正在获取账号信息..."));
-        QCOMPARE(m_window->size(), QSize(tw(3660), tw(7680)));
+        QCOMPARE(outer(*m_window), QSize(tw(3660), tw(7680)));
         QCOMPARE(m_window->Face->geometry(), QRect(tw(40), tw(40), tw(600), tw(600)));
         QVERIFY(m_window->UserList->isVisible());
         QVERIFY(!m_window->AccountList->isVisible());
@@ -89,25 +99,29 @@ private Q_SLOTS:
     void menuAndToolbarInOrder() {
         QStringList entries;
         for (QAction* action : m_window->MainMenu->actions())
-            entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName() + QLatin1Char('=') + action->text());
+            entries << (action->isSeparator() ? QStringLiteral("-")
+                                              : action->objectName() + QLatin1Char('=') + action->text());
         QCOMPARE(entries,
-                 QStringList({"ShowMain=显示主窗口", "-", "ViewShareDir=查看共享目录", "UpdateShare=更新共享资源列表", "-",
-                              "ConfigSet=基本信息设置", "GetCode=获取网页嵌入代码", "ViewHistory=查看聊天记录",
-                              "SkinSel=皮肤管理器", "-", "OpenKeyFile=导入特征文件", "SaveKeyFile=保存特征文件", "-",
+                 QStringList({"ShowMain=显示主窗口", "-", "ViewShareDir=查看共享目录",
+                              "UpdateShare=更新共享资源列表", "-", "ConfigSet=基本信息设置",
+                              "GetCode=获取网页嵌入代码", "ViewHistory=查看聊天记录", "SkinSel=皮肤管理器",
+                              "-", "OpenKeyFile=导入特征文件", "SaveKeyFile=保存特征文件", "-",
                               "MyDebug=运行状态分析", "TheHelp=使用帮助", "CheckNewVer=检查最新版本",
                               "MyHome=Tesalo主页", "-", "Quit=注销退出"}));
         QCOMPARE(m_window->MainMenu->title(), QStringLiteral("主菜单"));
         QStringList buttons;
-        for (QAction* action : m_window->Toolbar1->actions()) buttons << action->objectName() + QLatin1Char('=') + action->text();
+        for (QAction* action : m_window->Toolbar1->actions())
+            buttons << action->objectName() + QLatin1Char('=') + action->text();
         QCOMPARE(buttons, QStringList({"Menu=菜单", "Code=代码", "Kefu=客服", "Account=账户"}));
     }
 
     void resizeKeepsTheMinimum() {
-        m_window->resize(tw(2000), tw(4000));
-        QCOMPARE(m_window->size(), QSize(tw(3000), tw(6000)));
-        m_window->resize(tw(4500), tw(9000));
-        QCOMPARE(m_window->size(), QSize(tw(4500), tw(9000)));
-        QCOMPARE(m_window->UserList->width(), tw(4500) - 2 * tw(40));
+        resizeOuter(*m_window, QSize(tw(2000), tw(4000)));
+        QCOMPARE(outer(*m_window), QSize(tw(3000), tw(6000)));
+        resizeOuter(*m_window, QSize(tw(4500), tw(9000)));
+        QCOMPARE(outer(*m_window), QSize(tw(4500), tw(9000)));
+        QVERIFY(qAbs(m_window->UserList->width() - (m_window->width() - 2 * tw(40))) <=
+                1); // rounding to pixels
     }
 
     void closingKeepsTheWindow() {
@@ -127,11 +141,11 @@ private Q_SLOTS:
         m_window->AccountList->setModel(&notes);
 
         m_window->Toolbar1ButtonClick(QStringLiteral("Account"));
-        QCOMPARE(m_window->width(), 367); // 5505 twips
+        QCOMPARE(outer(*m_window).width(), 367); // 5505 twips
         QVERIFY(m_window->AccountList->isVisible());
         QVERIFY(!m_window->UserList->isVisible());
         m_window->Toolbar1ButtonClick(QStringLiteral("Kefu"));
-        QCOMPARE(m_window->width(), tw(3660));
+        QCOMPARE(outer(*m_window).width(), tw(3660));
         QVERIFY(m_window->UserList->isVisible());
         QVERIFY(!m_window->AccountList->isVisible());
         m_window->AccountList->setModel(nullptr);
@@ -148,7 +162,8 @@ private Q_SLOTS:
 
         // A click on the notice opens the visitor's chat window.
         tip.notice().clickText();
-        QCOMPARE(m_hooks.callsOf(QStringLiteral("ShowDialog")), QStringList{QStringLiteral("ShowDialog V1001 1")});
+        QCOMPARE(m_hooks.callsOf(QStringLiteral("ShowDialog")),
+                 QStringList{QStringLiteral("ShowDialog V1001 1")});
     }
 
     void doubleClickOnAnEntryOpensItsChatWindow() {
@@ -165,7 +180,8 @@ private Q_SLOTS:
         Q_EMIT m_window->UserList->doubleClicked(model->index(rowOf(QStringLiteral("上海访客")), 0));
         // The header entry opens nothing.
         Q_EMIT m_window->UserList->doubleClicked(model->index(rowOf(QStringLiteral("网站访客列表")), 0));
-        QCOMPARE(m_hooks.callsOf(QStringLiteral("ShowDialog")), QStringList{QStringLiteral("ShowDialog V1002 1")});
+        QCOMPARE(m_hooks.callsOf(QStringLiteral("ShowDialog")),
+                 QStringList{QStringLiteral("ShowDialog V1002 1")});
     }
 
     void trayDoubleClickShowsTheWindowOrTheUnreadVisitor() {
@@ -180,7 +196,8 @@ private Q_SLOTS:
         m_window->StartMsgCount();
         m_window->unreadFlashing().Timer_MsgCountTick();
         m_window->trayDoubleClick();
-        QCOMPARE(m_hooks.callsOf(QStringLiteral("ShowDialog")), QStringList{QStringLiteral("ShowDialog V1001 1")});
+        QCOMPARE(m_hooks.callsOf(QStringLiteral("ShowDialog")),
+                 QStringList{QStringLiteral("ShowDialog V1001 1")});
     }
 
     void runStateWindowListsTheVisitors() {

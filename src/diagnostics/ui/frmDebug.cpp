@@ -56,7 +56,7 @@ frmDebug::frmDebug(RunStateSource& source, MessageBoxes& boxes, QWidget* parent)
     connect(repairButton, &QPushButton::clicked, this, &frmDebug::repair);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 
-    const QSize hint = fontMetrics().averageCharWidth() * QSize(48, 36);
+    const QSize hint = fontMetrics().height() * QSize(22, 24);
     setFixedSize(hint.expandedTo(sizeHint()));
     refreshList();
 }

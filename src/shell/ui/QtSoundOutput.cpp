@@ -20,7 +20,9 @@ void QtSoundOutput::playFileAsync(const QString& path) {
     m_file.play();
 }
 
-bool QtSoundOutput::isPlaying() const { return m_clipPlaying || m_file.isPlaying(); }
+bool QtSoundOutput::isPlaying() const {
+    return m_clipPlaying || m_file.isPlaying();
+}
 
 void QtSoundOutput::playClipSync(const QByteArray& wav) {
     const auto clip = WavClip::parse(wav);

@@ -64,7 +64,8 @@ QIcon ShellIcons::application() {
         p.drawPath(bubble);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
-        for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF(10 + 6 * i, 14), 2.2, 2.2);
+        for (int i = 0; i < 3; ++i)
+            p.drawEllipse(QPointF(10 + 6 * i, 14), 2.2, 2.2);
     });
 }
 
@@ -77,7 +78,8 @@ QIcon ShellIcons::blank() {
 QIcon ShellIcons::menu() {
     return drawn([](QPainter& p) {
         p.setPen(QPen(kGrey, 3.2, Qt::SolidLine, Qt::RoundCap));
-        for (int y : {8, 16, 24}) p.drawLine(QPointF(6, y), QPointF(26, y));
+        for (int y : {8, 16, 24})
+            p.drawLine(QPointF(6, y), QPointF(26, y));
     });
 }
 

@@ -13,9 +13,9 @@ public:
     static QIcon code();
     static QIcon kefu();
     static QIcon account();
-    static QIcon visitor();  // image 1 of the visitor list
-    static QIcon header();   // image 3 of the visitor list
-    static QIcon heading();  // image 2 of the run-state tree
+    static QIcon visitor(); // image 1 of the visitor list
+    static QIcon header();  // image 3 of the visitor list
+    static QIcon heading(); // image 2 of the run-state tree
     // The default face picture, 47 x 47 at the given pixel ratio.
     static QPixmap defaultFace(qreal devicePixelRatio);
 };

@@ -47,8 +47,9 @@ frmMain::frmMain(Client& client, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     m_hasTray = QSystemTrayIcon::isSystemTrayAvailable();
     // It lives in the tray, not in the task bar; without a tray the task bar is its only way back.
-    setWindowFlags(m_hasTray ? Qt::Window | Qt::Tool | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                             : Qt::Window);
+    setWindowFlags(m_hasTray
+                       ? Qt::Window | Qt::Tool | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                       : Qt::Window);
     m_normalIcon = ShellIcons::application();
     m_blankIcon = ShellIcons::blank();
     setWindowIcon(m_normalIcon);
@@ -65,8 +66,11 @@ frmMain::frmMain(Client& client, QWidget* parent)
     }
     QFont nameFont = La[0]->font();
     nameFont.setBold(true);
-    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.15);
     La[0]->setFont(nameFont);
+    // A slightly smaller status line keeps both lines beside the face picture.
+    QFont statusFont = La[1]->font();
+    statusFont.setPointSizeF(statusFont.pointSizeF() * 0.9);
+    La[1]->setFont(statusFont);
     QPalette grey = La[1]->palette();
     grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
     La[1]->setPalette(grey);
@@ -89,7 +93,8 @@ frmMain::frmMain(Client& client, QWidget* parent)
     UserList->setExpandsOnDoubleClick(false);
     // No highlight of the selected entry while the list has no focus.
     QPalette listPalette = UserList->palette();
-    listPalette.setColor(QPalette::Inactive, QPalette::Highlight, listPalette.color(QPalette::Inactive, QPalette::Base));
+    listPalette.setColor(QPalette::Inactive, QPalette::Highlight,
+                         listPalette.color(QPalette::Inactive, QPalette::Base));
     listPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                          listPalette.color(QPalette::Inactive, QPalette::Text));
     UserList->setPalette(listPalette);
@@ -131,8 +136,12 @@ double frmMain::dotsPerInch() const {
     return s ? s->logicalDotsPerInchX() : 96.0;
 }
 
-int frmMain::px(int twipsValue) const { return twipsToPixels(twipsValue, dotsPerInch()); }
-int frmMain::twips(int pixels) const { return pixelsToTwips(pixels, dotsPerInch()); }
+int frmMain::px(int twipsValue) const {
+    return twipsToPixels(twipsValue, dotsPerInch());
+}
+int frmMain::twips(int pixels) const {
+    return pixelsToTwips(pixels, dotsPerInch());
+}
 
 QRect frmMain::screenRect() const {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -149,8 +158,9 @@ bool frmMain::create() {
     m_accountView = AccountViewSwitch(twipsPerPixel(dotsPerInch()));
     const QRect screen = screenRect();
     const QSize outer(px(MainLayout::kInitialWidth), px(MainLayout::kInitialHeight));
-    const QPoint at = MainLayout::initialPosition(QSize(twips(screen.width()), twips(screen.height())),
-                                                  QSize(MainLayout::kInitialWidth, MainLayout::kInitialHeight));
+    const QPoint at =
+        MainLayout::initialPosition(QSize(twips(screen.width()), twips(screen.height())),
+                                    QSize(MainLayout::kInitialWidth, MainLayout::kInitialHeight));
     resize(outer);
     move(screen.topLeft() + QPoint(px(at.x()), px(at.y())));
     loadFace();
@@ -219,7 +229,9 @@ void frmMain::buildMenu() {
              window.activateWindow();
          }},
         {"TheHelp", QStringLiteral("使用帮助"),
-         [this] { OpenWithExplorer(m_client.settings.Url + QStringLiteral("help.htm"), m_client.appFolder()); }},
+         [this] {
+             OpenWithExplorer(m_client.settings.Url + QStringLiteral("help.htm"), m_client.appFolder());
+         }},
         {"CheckNewVer", QStringLiteral("检查最新版本"), [this] { Q_EMIT updateWindowRequested(); }},
         {"MyHome", QStringLiteral("Tesalo主页"),
          [this] { OpenWithExplorer(m_client.settings.Url, m_client.appFolder()); }},
@@ -245,8 +257,9 @@ QAction* frmMain::menuEntry(const QString& name) const {
 }
 
 void frmMain::buildToolbar() {
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    Toolbar1->setIconSize(QSize(16, 16));
+    // Text under the icons keeps all four buttons inside the narrow window.
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Toolbar1->setIconSize(QSize(20, 20));
     Toolbar1->setMovable(false);
     Toolbar1->setFloatable(false);
     const struct {
@@ -332,11 +345,13 @@ void frmMain::Toolbar1ButtonClick(const QString& key) {
     } else if (key == QLatin1String("Code")) {
         Q_EMIT settingsWindowRequested(4);
     } else if (key == QLatin1String("Kefu")) {
-        if (const auto width = m_accountView.showVisitors(twips(frameGeometry().width()))) setWidthTwips(*width);
+        if (const auto width = m_accountView.showVisitors(twips(frameGeometry().width())))
+            setWidthTwips(*width);
         UserList->show();
         AccountList->hide();
     } else if (key == QLatin1String("Account")) {
-        if (const auto width = m_accountView.showAccounts(twips(frameGeometry().width()), accountTreeHoldsOnlyNotes()))
+        if (const auto width =
+                m_accountView.showAccounts(twips(frameGeometry().width()), accountTreeHoldsOnlyNotes()))
             setWidthTwips(*width);
         UserList->hide();
         AccountList->show();
@@ -454,11 +469,14 @@ void frmMain::setSoundOutput(std::unique_ptr<SoundOutput> output) {
 
 void frmMain::PlayWav(const QString& name) {
     if (!m_soundOutput) m_soundOutput = std::make_unique<QtSoundOutput>();
-    if (!m_sounds) m_sounds = std::make_unique<Sounds>(m_client.settings, m_client.appFolder(), *m_soundOutput);
+    if (!m_sounds)
+        m_sounds = std::make_unique<Sounds>(m_client.settings, m_client.appFolder(), *m_soundOutput);
     m_sounds->PlayWav(name);
 }
 
-void frmMain::OpenTip(const QString& text) { tip().OpenTip(text); }
+void frmMain::OpenTip(const QString& text) {
+    tip().OpenTip(text);
+}
 
 void frmMain::StartMsgCount() {
     if (!m_unread->Timer_MsgCount.isActive()) m_unread->Timer_MsgCount.start();

@@ -33,9 +33,8 @@ frmTip::frmTip(QWidget* parent)
     m_notice.setScreenSource([this] { return currentScreen(); });
     connect(&m_notice, &TipNotice::changed, this, &frmTip::follow);
     connect(&m_notice, &TipNotice::openVisitorRequested, this, &frmTip::openVisitorRequested);
-    connect(&m_notice, &TipNotice::openAddressRequested, this, [](const QString& address) {
-        OpenWithExplorer(address, QString());
-    });
+    connect(&m_notice, &TipNotice::openAddressRequested, this,
+            [](const QString& address) { OpenWithExplorer(address, QString()); });
 }
 
 double frmTip::dotsPerInch() const {
@@ -47,15 +46,18 @@ TipNotice::Screen frmTip::currentScreen() const {
     const QScreen* s = QGuiApplication::primaryScreen();
     if (!s) return {};
     const double dpi = dotsPerInch();
-    return {pixelsToTwips(s->geometry().width(), dpi), pixelsToTwips(s->geometry().height(), dpi), TaskbarHeight()};
+    return {pixelsToTwips(s->geometry().width(), dpi), pixelsToTwips(s->geometry().height(), dpi),
+            TaskbarHeight()};
 }
 
 void frmTip::follow() {
     const double dpi = dotsPerInch();
     // The outer size is fixed; the client area is what the frame leaves of it.
-    const QSize outer(twipsToPixels(TipNotice::kSize.width(), dpi), twipsToPixels(TipNotice::kSize.height(), dpi));
+    const QSize outer(twipsToPixels(TipNotice::kSize.width(), dpi),
+                      twipsToPixels(TipNotice::kSize.height(), dpi));
     const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
     const QSize client = outer.shrunkBy(frame);
     if (client != m_placedSize) {
         setFixedSize(client);
@@ -66,7 +68,8 @@ void frmTip::follow() {
 
     Msg->setText(m_notice.text());
     QPalette palette = Msg->palette();
-    palette.setColor(QPalette::WindowText, m_notice.showsLink() ? QColor(0, 0, 255) : this->palette().windowText().color());
+    palette.setColor(QPalette::WindowText,
+                     m_notice.showsLink() ? QColor(0, 0, 255) : this->palette().windowText().color());
     Msg->setPalette(palette);
     if (m_notice.showsLink())
         Msg->setCursor(Qt::PointingHandCursor);
@@ -75,7 +78,8 @@ void frmTip::follow() {
 
     const QScreen* s = QGuiApplication::primaryScreen();
     const QPoint origin = s ? s->geometry().topLeft() : QPoint();
-    move(origin + QPoint(twipsToPixels(m_notice.position().x(), dpi), twipsToPixels(m_notice.position().y(), dpi)));
+    move(origin +
+         QPoint(twipsToPixels(m_notice.position().x(), dpi), twipsToPixels(m_notice.position().y(), dpi)));
     if (m_notice.visible() != isVisible()) setVisible(m_notice.visible());
 }
 
