@@ -31,6 +31,7 @@ struct ShownList {
 
     explicit ShownList(int visitors) {
         client.settings.PlaySound = 0;
+        client.settings.Port = 0;
         client.settings.AutoTip = 0;
         window.create();
         for (int i = 0; i < visitors; ++i) {

@@ -39,6 +39,7 @@ private Q_SLOTS:
         test::ScriptedMessageBoxes boxes;
         Client client(dir.path(), boxes);
         client.settings.PlaySound = 0;
+        client.settings.Port = 0;
         client.settings.AutoTip = 0;
         frmMain window(client);
         QVERIFY(window.create());

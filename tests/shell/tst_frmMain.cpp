@@ -68,6 +68,7 @@ class TestFrmMain : public QObject {
 private Q_SLOTS:
     void init() {
         m_client = std::make_unique<Client>(m_dir.path(), m_boxes);
+        m_client->settings.Port = 0; // any free port
         m_window = std::make_unique<frmMain>(*m_client);
         QVERIFY(m_window->create());
         m_client->visitorHooks.chatWindows = &m_hooks;
@@ -210,6 +211,13 @@ private Q_SLOTS:
         const auto headings = debug.tree->findItems(QStringLiteral("访客变量数组(1)"), Qt::MatchExactly);
         QCOMPARE(headings.size(), 1);
         QCOMPARE(headings.at(0)->child(0)->text(0), QStringLiteral("1:1001"));
+        QCOMPARE(debug.tree->topLevelItem(0)->text(0), QStringLiteral("主侦听控件:[2]侦听"));
+    }
+
+    void quitLogsOutAndEndsLater() {
+        m_window->menuEntry(QStringLiteral("Quit"))->trigger();
+        QVERIFY(m_client->Timer3.isActive());
+        m_client->Timer3.stop();
     }
 };
 

@@ -18,8 +18,8 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -186,8 +186,9 @@ void frmMain::importKeyFile() {
 }
 
 void frmMain::exportKeyFile() {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("保存特征文件"), m_client.account.UserId,
-                                                      QStringLiteral("Tesalo特征文件(*.kvk)"));
+    const QString file =
+        QFileDialog::getSaveFileName(this, QStringLiteral("保存特征文件"), m_client.account.UserId,
+                                     QStringLiteral("Tesalo特征文件(*.kvk)"));
     if (!file.isEmpty()) m_client.SaveKeyFile(file);
 }
 

@@ -91,7 +91,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
-
 private:
     void buildMenu();
     void buildToolbar();
