@@ -19,9 +19,12 @@ QString makeHistory(QTemporaryDir& dir) {
     const QDateTime start(QDate(2025, 1, 1), QTime(8, 0));
     for (int i = 0; i < kLines; ++i) {
         const bool visitor = i % 2 == 0;
-        store.AddNode(visitor ? QStringLiteral("im_from") : QStringLiteral("im_to"),
-                      visitor ? QStringLiteral("北京市访客") : QStringLiteral("您"), start.addSecs(i * 86),
-                      QStringLiteral("<span style=\"color:#FF0000\">第%1行：您好，请问这个产品还有货吗？€ [:smile]</span>").arg(i));
+        store.AddNode(
+            visitor ? QStringLiteral("im_from") : QStringLiteral("im_to"),
+            visitor ? QStringLiteral("北京市访客") : QStringLiteral("您"), start.addSecs(i * 86),
+            QStringLiteral(
+                "<span style=\"color:#FF0000\">第%1行：您好，请问这个产品还有货吗？€ [:smile]</span>")
+                .arg(i));
     }
     store.save();
     return dir.path();
@@ -43,7 +46,8 @@ void BM_HistorySave(benchmark::State& state) {
     const QString folder = makeHistory(dir);
     HistoryStore store;
     store.load(folder, QStringLiteral("50000"));
-    for (auto _ : state) benchmark::DoNotOptimize(store.save());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.save());
 }
 BENCHMARK(BM_HistorySave)->Unit(benchmark::kMillisecond)->Iterations(5);
 

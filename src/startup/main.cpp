@@ -1,4 +1,5 @@
 // kovani: the operator's desktop client.
+#include "chat/ui/DialogWindows.h"
 #include "common/ui/QtMessageBoxes.h"
 #include "shell/ui/frmMain.h"
 #include "startup/Client.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
     QtMessageBoxes boxes;
     SingleInstance instance(appFolder);
     Client client(appFolder, boxes);
+    DialogWindows chatWindows(client);
+    client.visitorHooks.chatWindows = &chatWindows;
     Startup startup(appFolder, programName, boxes);
     if (startup.run(instance, client.settings) == Startup::Outcome::End) return 0;
 

@@ -1,0 +1,48 @@
+#include "chat/ui/DialogWindows.h"
+
+#include "chat/ChatSession.h"
+#include "chat/ui/frmDialog.h"
+#include "startup/Client.h"
+
+namespace kovani {
+
+DialogWindows::DialogWindows(Client& client, QObject* parent) : QObject(parent), m_client(client) {
+    connect(&client, &Client::closeAllWindowsRequested, this, &DialogWindows::closeAll);
+}
+
+DialogWindows::~DialogWindows() {
+    closeAll();
+}
+
+frmDialog* DialogWindows::find(const QString& key) const {
+    return m_windows.value(key).data();
+}
+
+QList<frmDialog*> DialogWindows::windows() const {
+    QList<frmDialog*> open;
+    for (const QPointer<frmDialog>& w : m_windows)
+        if (w) open << w.data();
+    return open;
+}
+
+void DialogWindows::ShowDialog(const QString& key, qint16 row) {
+    if (frmDialog* open = find(key)) {
+        open->bringToFront();
+        return;
+    }
+    auto* window = new frmDialog(m_client);
+    m_windows.insert(key, window);
+    connect(window, &QObject::destroyed, this, [this, key] {
+        if (!m_windows.value(key)) m_windows.remove(key);
+    });
+    window->session().Key = key;
+    window->SetClient(row);
+    window->show();
+}
+
+void DialogWindows::closeAll() {
+    for (frmDialog* w : windows())
+        w->close();
+}
+
+} // namespace kovani
