@@ -84,14 +84,6 @@ frmDialog::frmDialog(Client& client, QWidget* parent)
     buildToolbars();
 }
 
-QString frmDialog::accountNumber() const {
-    return {};
-}
-
-QString frmDialog::connectionMode() const {
-    return m_client.ConnectionMode;
-}
-
 QString frmDialog::Key() const {
     return m_session->Key;
 }
@@ -115,7 +107,7 @@ void frmDialog::buildToolbars() {
             [this] { chooseFile(QStringLiteral("image")); });
     connect(button("File", QStringLiteral("发送本地文件"), QStyle::SP_DirIcon), &QAction::triggered, this,
             [this] { chooseFile(QStringLiteral("file")); });
-    if (connectionMode() == QLatin1String("P2P"))
+    if (m_client.ConnectionMode == QLatin1String("P2P"))
         button("Share", QStringLiteral("发送共享资源"), QStyle::SP_DriveNetIcon);
     Toolbar2->addSeparator();
     button("Word", QStringLiteral("聊天常用语"), QStyle::SP_FileDialogListView);
@@ -175,7 +167,7 @@ void frmDialog::loadWindow() {
     setComposeFont(f);
     m_session->Timer1.stop();
     Web1->loadTemplate(m_client.settings.Url);
-    Web2->load(QUrl(m_client.settings.Url + QStringLiteral("ads/dialog.php?id=") + accountNumber()));
+    Web2->load(QUrl(m_client.settings.Url + QStringLiteral("ads/dialog.php?id=") + m_client.account.UserId));
     layoutParts();
 }
 

@@ -82,8 +82,6 @@ private:
     void layoutParts();
     void chooseFont();
     void chooseFile(const QString& kind);
-    QString accountNumber() const;
-    QString connectionMode() const;
 
     Client& m_client;
     ChatSession* m_session;
