@@ -55,8 +55,10 @@ void QtSoundOutput::playClipSync(const QByteArray& wav) {
         else
             QThread::msleep(5);
     }
-    while (sink.state() == QAudio::ActiveState && sink.processedUSecs() / 1000 < clipMs &&
-           elapsed.elapsed() < limitMs)
+    // What was handed over still has to reach the speaker: wait out the clip's length and the device's
+    // buffer before stopping, so the end is not cut off.
+    const qint64 bufferMs = format.durationForBytes(sink.bufferSize()) / 1000;
+    while (elapsed.elapsed() < std::min(clipMs + bufferMs, limitMs))
         QThread::msleep(5);
     sink.stop();
     m_clipPlaying = false;
