@@ -95,6 +95,16 @@ private Q_SLOTS:
         QVERIFY(saved.readAll().contains("<i>"));
     }
 
+    void titlesInOpeningOrder() {
+        frmDialog* second = open(QStringLiteral("2002"));
+        frmDialog* first = open(QStringLiteral("2001"));
+        QVERIFY(first && second);
+        QCOMPARE(windows->titles(), QStringList({second->windowTitle(), first->windowTitle()}));
+        second->close();
+        QTRY_VERIFY(!windows->find(QStringLiteral("V2002")));
+        QCOMPARE(windows->titles(), QStringList{first->windowTitle()});
+    }
+
     void sendKeysAndLayout() {
         client->settings.SendKey = 2;
         client->settings.OpenRight = 2;

@@ -32,12 +32,24 @@ void DialogWindows::ShowDialog(const QString& key, qint16 row) {
     }
     auto* window = new frmDialog(m_client);
     m_windows.insert(key, window);
+    m_openingOrder.removeAll(key);
+    m_openingOrder << key;
     connect(window, &QObject::destroyed, this, [this, key] {
-        if (!m_windows.value(key)) m_windows.remove(key);
+        if (!m_windows.value(key)) {
+            m_windows.remove(key);
+            m_openingOrder.removeAll(key);
+        }
     });
     window->session().Key = key;
     window->SetClient(row);
     window->show();
+}
+
+QStringList DialogWindows::titles() const {
+    QStringList open;
+    for (const QString& key : m_openingOrder)
+        if (const frmDialog* w = find(key)) open << w->windowTitle();
+    return open;
 }
 
 void DialogWindows::closeAll() {

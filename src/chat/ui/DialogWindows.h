@@ -18,6 +18,7 @@ public:
     ~DialogWindows() override;
 
     void ShowDialog(const QString& key, qint16 row) override;
+    QStringList titles() const override;
     frmDialog* find(const QString& key) const;
     QList<frmDialog*> windows() const;
     // Closes every window; each saves its history.
@@ -26,6 +27,7 @@ public:
 private:
     Client& m_client;
     QHash<QString, QPointer<frmDialog>> m_windows;
+    QStringList m_openingOrder; // keys of the open windows, oldest first
 };
 
 } // namespace kovani
