@@ -73,7 +73,7 @@ void TestReadBinding::directReadJoinsFrames() {
     fx.client.visitorTable.resize(2);
     fx.client.readBinding.directRead(2, QByteArray("05\thel\0"
                                                    "05\thello\0",
-                                                   18));
+                                                   16));
     QCOMPARE(fx.row(2).typingText, QStringLiteral("hel05"));
     QVERIFY(fx.row(1).typingText.isEmpty());
     QCOMPARE(fx.client.visitorTable.lastIndex(), 2);
