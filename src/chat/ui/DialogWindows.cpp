@@ -34,11 +34,11 @@ void DialogWindows::ShowDialog(const QString& key, qint16 row) {
     m_windows.insert(key, window);
     m_openingOrder.removeAll(key);
     m_openingOrder << key;
+    // While a window of this key exists no other is made for it, so the entry is the dying window. It is not
+    // read here: a frmDialog pointer to an object in its destructor is no longer a frmDialog.
     connect(window, &QObject::destroyed, this, [this, key] {
-        if (!m_windows.value(key)) {
-            m_windows.remove(key);
-            m_openingOrder.removeAll(key);
-        }
+        m_windows.remove(key);
+        m_openingOrder.removeAll(key);
     });
     window->session().Key = key;
     window->SetClient(row);
