@@ -67,7 +67,9 @@ QDateTime parseDateTime(QStringView text) {
     const QDate date(parts[0], parts[1], parts[2]);
     const QTime time(parts[3], parts[4], parts[5]);
     if (!date.isValid() || !time.isValid()) return {};
-    return QDateTime(date, time);
+    // The service's wall-clock text, kept as written: a fixed-offset time never shifts with the local zone
+    // and is built without a time-zone lookup per frame.
+    return QDateTime(date, time, Qt::UTC);
 }
 
 // Decoded text of a visitor's page may hold control characters; a TAB or NUL would otherwise split the
@@ -160,10 +162,7 @@ void MessageDispatcher::CheckData(qint16 index, QStringView frame) {
         if (f.size() < 2) return;
         for (QStringView number : f[1].split(u',')) {
             if (number.isEmpty()) continue;
-            const auto rows = m_table.rowsWithNumber(number);
-            // Removing blanks rows and so changes the table's index: work from a copy.
-            const QVarLengthArray<qint16, 4> copy(rows.begin(), rows.end());
-            for (qint16 i : copy)
+            for (qint16 i : m_table.rowsWithNumber(number))
                 m_roster.RemoveVisitorNode(i);
         }
     }
@@ -220,12 +219,12 @@ void MessageDispatcher::onlineFrame(qint16 r, const Fields& f) {
         row.infoChanged = -1;
     }
 
-    if (f.size() > 2) {
+    // A frame without a number names no older connection; taken literally it would match every row
+    // without a number and drop the direct connections that have not said who they are yet.
+    if (f.size() > 2 && !f[2].isEmpty()) {
         const QStringView number = f[2];
-        const auto found = m_table.rowsWithNumber(number);
-        // Closing sockets and letting events run may change the table: work from a copy, check every row
-        // again.
-        const QVarLengthArray<qint16, 4> others(found.begin(), found.end());
+        // Closing sockets and letting events run may change the table: check every row again.
+        const VisitorTable::Rows others = m_table.rowsWithNumber(number);
         const bool stillHere = f.size() > 1 && f[1] == u"-3";
         for (qint16 i : others) {
             if (i == r) continue;

@@ -4,6 +4,7 @@
 #include <QCollator>
 #include <QHash>
 
+#include <memory>
 #include <vector>
 
 namespace kovani {
@@ -48,11 +49,22 @@ private:
         int selectedImage;
         QCollatorSortKey sortKey;
     };
-    // Position of the first entry not before (sortKey, key).
-    int lowerBound(const QCollatorSortKey& sortKey, const QString& key) const;
+    using Block = std::vector<std::unique_ptr<Entry>>;
+    struct Place {
+        size_t block;
+        size_t offset;
+        int row;
+    };
+    // Where an entry with (sortKey, key) stands or would stand in the text order.
+    Place placeOf(const QCollatorSortKey& sortKey, const QString& key) const;
+    const Entry* entryAt(int row) const;
 
+    // Entries in text order, cut into short blocks so that adding or removing one among thousands
+    // moves only a few pointers.
+    static constexpr size_t kBlockSize = 64;
     QCollator m_collator;
-    std::vector<Entry> m_entries;
+    std::vector<Block> m_blocks;
+    int m_count = 0;
     QHash<QString, QCollatorSortKey> m_sortKeys; // key -> sort key of its entry's text
 };
 

@@ -8,15 +8,38 @@ VisitorTable::VisitorTable() {
     m_rows.emplace_back();
 }
 
+namespace {
+// A key for looking up a view without copying its characters.
+QString lookupKey(QStringView number) {
+    return QString::fromRawData(number.data(), number.size());
+}
+} // namespace
+
 qint16 VisitorTable::findByNumber(QStringView number) const {
-    const auto it = m_byNumber.find(number);
-    return (it == m_byNumber.end() || it->second.empty()) ? qint16(0) : it->second.front();
+    if (number.isEmpty()) return nextBlank(1);
+    const auto it = m_byNumber.constFind(lookupKey(number));
+    return it == m_byNumber.cend() ? qint16(0) : it->front();
 }
 
-std::span<const qint16> VisitorTable::rowsWithNumber(QStringView number) const {
-    const auto it = m_byNumber.find(number);
-    if (it == m_byNumber.end()) return {};
-    return it->second;
+VisitorTable::Rows VisitorTable::rowsWithNumber(QStringView number) const {
+    if (!number.isEmpty()) return m_byNumber.value(lookupKey(number));
+    Rows rows;
+    for (qint16 i = nextBlank(1); i; i = nextBlank(i + 1))
+        rows.append(i);
+    return rows;
+}
+
+qint16 VisitorTable::nextBlank(int from) const {
+    if (from < 1 || from >= size()) return 0;
+    size_t word = size_t(from) / 64;
+    quint64 bits = m_blank[word] & (~quint64(0) << (from % 64));
+    const size_t words = (size_t(size()) + 63) / 64;
+    while (!bits) {
+        if (++word >= words) return 0;
+        bits = m_blank[word];
+    }
+    const int index = int(word * 64) + qCountTrailingZeroBits(bits);
+    return index < size() ? qint16(index) : qint16(0);
 }
 
 qint16 VisitorTable::findOrAppend(const QString& number) {
@@ -32,11 +55,10 @@ qint16 VisitorTable::append(const QString& number) {
         indexAdd(number, index);
         return index;
     }
-    const auto blanks = rowsWithNumber(QStringView());
-    const auto free = std::find_if(blanks.begin(), blanks.end(),
-                                   [&](qint16 i) { return m_rows[size_t(i)].connectionState.isEmpty(); });
-    if (free == blanks.end()) return 0;
-    const qint16 index = *free;
+    qint16 index = nextBlank(1);
+    while (index && !m_rows[size_t(index)].connectionState.isEmpty())
+        index = nextBlank(index + 1);
+    if (!index) return 0;
     reset(index);
     setNumber(index, number);
     return index;
@@ -74,26 +96,30 @@ void VisitorTable::clear() {
 }
 
 void VisitorTable::indexAdd(const QString& number, qint16 index) {
-    std::vector<qint16>& rows = m_byNumber[number];
+    if (number.isEmpty()) {
+        m_blank[size_t(index) / 64] |= quint64(1) << (index % 64);
+        return;
+    }
+    Rows& rows = m_byNumber[number];
     // Rows are mostly appended at the end, so look from the back first.
-    if (rows.empty() || rows.back() < index) {
-        rows.push_back(index);
+    if (rows.isEmpty() || rows.back() < index) {
+        rows.append(index);
         return;
     }
     rows.insert(std::lower_bound(rows.begin(), rows.end(), index), index);
 }
 
 void VisitorTable::indexRemove(const QString& number, qint16 index) {
+    if (number.isEmpty()) {
+        m_blank[size_t(index) / 64] &= ~(quint64(1) << (index % 64));
+        return;
+    }
     const auto it = m_byNumber.find(number);
     if (it == m_byNumber.end()) return;
-    std::vector<qint16>& rows = it->second;
-    if (!rows.empty() && rows.back() == index) {
-        rows.pop_back();
-    } else {
-        const auto pos = std::lower_bound(rows.begin(), rows.end(), index);
-        if (pos != rows.end() && *pos == index) rows.erase(pos);
-    }
-    if (rows.empty()) m_byNumber.erase(it);
+    Rows& rows = *it;
+    const auto pos = std::lower_bound(rows.begin(), rows.end(), index);
+    if (pos != rows.end() && *pos == index) rows.erase(pos);
+    if (rows.isEmpty()) m_byNumber.erase(it);
 }
 
 } // namespace kovani

@@ -2,10 +2,11 @@
 #pragma once
 #include "visitors/VisitorRow.h"
 
+#include <QHash>
 #include <QStringView>
+#include <QVarLengthArray>
 
-#include <span>
-#include <unordered_map>
+#include <array>
 #include <vector>
 
 namespace kovani {
@@ -29,8 +30,9 @@ public:
 
     // The first row from index 1 whose number equals `number` exactly; 0 when there is none.
     qint16 findByNumber(QStringView number) const;
-    // Every row from index 1 with this number, in index order; a view that the next change of the table ends.
-    std::span<const qint16> rowsWithNumber(QStringView number) const;
+    using Rows = QVarLengthArray<qint16, 4>;
+    // Every row from index 1 with this number, in index order.
+    Rows rowsWithNumber(QStringView number) const;
 
     // The row for `number`: the first that has it, else a new row carrying it; 0 when the table is full.
     qint16 findOrAppend(const QString& number);
@@ -47,22 +49,15 @@ public:
     void clear();
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(QStringView s) const noexcept { return qHash(s); }
-        size_t operator()(const QString& s) const noexcept { return qHash(s); }
-    };
-    struct Equal {
-        using is_transparent = void;
-        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
-    };
-    using Index = std::unordered_map<QString, std::vector<qint16>, Hash, Equal>;
-
     void indexAdd(const QString& number, qint16 index);
     void indexRemove(const QString& number, qint16 index);
+    // The first row without number at or after `from` (>= 1), or 0.
+    qint16 nextBlank(int from) const;
 
     std::vector<VisitorRow> m_rows;
-    Index m_byNumber; // number -> rows holding it, ascending
+    QHash<QString, Rows> m_byNumber; // number -> rows holding it, ascending; empty numbers are not in it
+    // One bit per row whose number is empty: after departures most rows of a long-running client are.
+    std::array<quint64, kMaxRows / 64> m_blank{};
 };
 
 } // namespace kovani

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void stateMinus3KeepsOlderPageConnection();
     void stateMinus3DropsOtherOlderRows();
     void tableCutWhileClosingSocket();
+    void onlineFrameWithoutNumber();
     void rowNotHeld();
 };
 
@@ -196,8 +197,8 @@ void TestMessageDispatcher::onlineFrameFillsRow() {
     QCOMPARE(fx.client.visitorTable.findByNumber(u"7"), r);
     QCOMPARE(row.ip, QStringLiteral("10.0.0.9"));
     QCOMPARE(row.location, QStringLiteral("北京"));
-    QCOMPARE(row.visitTime, QDateTime(QDate(2026, 12, 15), QTime(8, 30, 5)));
-    QCOMPARE(row.lastVisitTime, QDateTime(QDate(2026, 12, 14), QTime(21, 0)));
+    QCOMPARE(row.visitTime, QDateTime(QDate(2026, 12, 15), QTime(8, 30, 5), Qt::UTC));
+    QCOMPARE(row.lastVisitTime, QDateTime(QDate(2026, 12, 14), QTime(21, 0), Qt::UTC));
     QCOMPARE(row.pageEncoding, QStringLiteral("gb2312"));
     QCOMPARE(row.userName, QStringLiteral("guest"));
     QCOMPARE(row.systemLanguage, QStringLiteral("zh-cn"));
@@ -320,6 +321,18 @@ void TestMessageDispatcher::tableCutWhileClosingSocket() {
     fx.client.dispatcher.CheckData(2, VisitorFixture::onlineFrame("-2", "7"));
     QCOMPARE(fx.client.visitorTable.lastIndex(), 1);
     QVERIFY(fx.hooks.callsOf(QStringLiteral("PlayWav")).isEmpty());
+}
+
+// Rows of direct connections that have not sent their online frame yet have no number; a frame without a
+// number must not take them for older connections of the same visitor.
+void TestMessageDispatcher::onlineFrameWithoutNumber() {
+    VisitorFixture fx;
+    fx.client.visitorTable.resize(3);
+    fx.row(1).pageTitle = QStringLiteral("waiting");
+    fx.client.dispatcher.CheckData(3, VisitorFixture::onlineFrame("-2", ""));
+    QCOMPARE(fx.row(1).pageTitle, QStringLiteral("waiting"));
+    QVERIFY(fx.hooks.calls.isEmpty());
+    QCOMPARE(fx.client.visitorList.rowCount(), 1);
 }
 
 void TestMessageDispatcher::rowNotHeld() {

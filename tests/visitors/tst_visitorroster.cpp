@@ -1,5 +1,7 @@
 #include "support/VisitorFixture.h"
 
+#include <QMap>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace kovani;
@@ -10,6 +12,7 @@ class TestVisitorRoster : public QObject {
 private Q_SLOTS:
     void listStartsWithHeader();
     void listSortedByText();
+    void manyEntriesStaySorted();
     void addVisitorNode_data();
     void addVisitorNode();
     void removeVisitorNode();
@@ -48,6 +51,32 @@ void TestVisitorRoster::listSortedByText() {
     QVERIFY(!list.remove(QStringLiteral("V3")));
     QCOMPARE(list.rowOf(QStringLiteral("V3")), -1);
     QCOMPARE(list.textAt(list.rowOf(QStringLiteral("V1"))), QStringLiteral("a访客"));
+}
+
+// Thousands of entries added and removed in random order: the list stays in text order and finds every key.
+void TestVisitorRoster::manyEntriesStaySorted() {
+    VisitorListModel list;
+    QRandomGenerator rng(99);
+    QMap<QString, QString> expected{{QStringLiteral("Kefu"), QStringLiteral("网站访客列表")}};
+    const QStringList places = {"北京", "上海", "广州", "深圳", "杭州", "Zürich", "abc", ""};
+    for (int step = 0; step < 6000; ++step) {
+        const QString key = "V" + QString::number(rng.bounded(1500));
+        if (rng.bounded(3) == 0) {
+            QCOMPARE(list.remove(key), expected.remove(key) == 1);
+        } else {
+            const QString text = places[rng.bounded(places.size())] + QStringLiteral("访客");
+            QCOMPARE(list.add(key, text, 1, 1), !expected.contains(key));
+            if (!expected.contains(key)) expected.insert(key, text);
+        }
+    }
+    QCOMPARE(list.rowCount(), expected.size());
+    QCollator collator;
+    for (int i = 0; i < list.rowCount(); ++i) {
+        const QString key = list.keyAt(i);
+        QCOMPARE(list.textAt(i), expected.value(key));
+        QCOMPARE(list.rowOf(key), i);
+        if (i > 0) QVERIFY(collator.compare(list.textAt(i - 1), list.textAt(i)) <= 0);
+    }
 }
 
 void TestVisitorRoster::addVisitorNode_data() {
