@@ -22,7 +22,7 @@ QString stamp(const QDateTime& t) { return t.toString(u"yyyy-MM-dd HH:mm:ss"); }
 } // namespace
 
 ChatHub::ChatHub(Mode mode, QObject* parent) : QObject(parent), m_mode(mode) {
-    m_sweep.setInterval(5000);
+    m_sweep.setInterval(1000);
     connect(&m_sweep, &QTimer::timeout, this, &ChatHub::Timer_Sweep);
     m_sweep.start();
 }

@@ -56,7 +56,7 @@ public:
     void leave(const QString& number);
     QList<Visitor*> visitorsOf(const QString& userId);
 
-    // Every 5 s: visitors whose browser stopped asking are gone.
+    // Every second: visitors whose browser stopped asking are gone.
     void Timer_Sweep();
 
 signals:

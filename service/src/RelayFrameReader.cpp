@@ -10,10 +10,10 @@ namespace kovani::service {
 namespace {
 
 // Fields after the code of every frame the client may send on the relay (the visitor number
-// excluded); the hello "99" carries "1" and the account number.
+// excluded); the hello "99" carries "1", and the account number takes the visitor number's place.
 int arityOf(const QByteArray& code) {
     static const QHash<QByteArray, int> arity{
-        {"03", 2}, {"07", 0}, {"10", 0}, {"14", 2}, {"18", 2}, {"88", 0}, {"99", 2}};
+        {"03", 2}, {"07", 0}, {"10", 0}, {"14", 2}, {"18", 2}, {"88", 0}, {"99", 1}};
     return arity.value(code, -1);
 }
 
