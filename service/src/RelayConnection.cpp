@@ -11,7 +11,6 @@ RelayConnection::RelayConnection(QTcpSocket* socket, ChatHub& hub, QObject* pare
     m_socket->setParent(this);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_pace.setSingleShot(true);
-    m_pace.setInterval(kPacingMs);
     connect(&m_pace, &QTimer::timeout, this, &RelayConnection::flush);
     connect(m_socket, &QTcpSocket::readyRead, this, &RelayConnection::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
@@ -53,7 +52,8 @@ void RelayConnection::sendToClient(const QString& visitor, const QString& frame)
         return;
     }
     m_queue.emplace_back(visitor, frame);
-    if (!m_pace.isActive()) flush();
+    // Frames made in one go (an online frame and the answer behind it) leave together, joined by NUL.
+    if (!m_pace.isActive()) m_pace.start(kGatherMs);
 }
 
 void RelayConnection::flush() {
@@ -68,7 +68,7 @@ void RelayConnection::flush() {
         m_queue.pop_front();
     }
     m_socket->write(transmission);
-    m_pace.start();
+    m_pace.start(kPacingMs);
 }
 
 void RelayConnection::closeLink() {

@@ -18,6 +18,7 @@ public:
     // The client reads a transmission as the frames of one visitor; a short gap between
     // transmissions keeps two visitors' frames from arriving in one read.
     static constexpr int kPacingMs = 30;
+    static constexpr int kGatherMs = 5;
     static constexpr size_t kMaxQueued = 5000;
     static constexpr qsizetype kMaxTransmission = 64 * 1024;
 

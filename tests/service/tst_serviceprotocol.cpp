@@ -111,8 +111,8 @@ private slots:
         ScriptedVisitor visitor(m_service.baseUrl());
         QVERIFY(!operatorWithVisitor(op, visitor, QStringLiteral("key-gbk")).isEmpty());
         QCOMPARE(visitor.send(QStringLiteral("05"), QStringLiteral("中")), 200);
-        QVERIFY(op.relay().waitForReadyRead(5000));
-        QCOMPARE(op.relay().readAll(), QByteArray("05\t\xD6\xD0\t") + visitor.vid.toLatin1());
+        QVERIFY(!op.waitForFrame(QStringLiteral("05")).isEmpty());
+        QCOMPARE(op.rawReads().last(), QByteArray("05\t\xD6\xD0\t") + visitor.vid.toLatin1());
     }
 
     void gluedSendsOfTheClientAreTakenApart_data() {
