@@ -12,7 +12,7 @@ void BoundedTcpServer::incomingConnection(qintptr descriptor) {
         return;
     }
     ++m_open;
-    connect(socket, &QObject::destroyed, this, [this] { --m_open; });
+    connect(socket, &QTcpSocket::disconnected, this, [this] { --m_open; });
     // Connected before the HTTP server's own reader, so this sees every chunk before it is parsed.
     auto received = std::make_shared<qint64>(0);
     connect(socket, &QTcpSocket::readyRead, socket, [socket, received] {

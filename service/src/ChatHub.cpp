@@ -1,6 +1,7 @@
 #include "ChatHub.h"
 
 #include "ClientLink.h"
+#include "DirectBridge.h"
 #include "WireText.h"
 
 #include <QRandomGenerator>
@@ -37,7 +38,9 @@ Account& ChatHub::login(const QString& identityKey, const QHostAddress& from) {
         created.identityKey = identityKey;
     }
     Account& a = m_accounts[userId];
-    a.clientAddress = from;
+    bool isV4 = false;
+    const quint32 v4 = from.toIPv4Address(&isV4); // an IPv4 peer may arrive in its IPv6-mapped form
+    a.clientAddress = isV4 ? QHostAddress(v4) : from;
     a.loggedIn = true;
     return a;
 }
@@ -62,6 +65,17 @@ void ChatHub::logout(const QString& userId) {
     a->pollQueue.clear();
     if (ClientLink* link = m_links.value(userId)) link->closeLink();
     m_links.remove(userId);
+}
+
+void ChatHub::clientLoggedIn(const QString& userId) {
+    Account* a = account(userId);
+    if (!a || m_mode != Mode::Direct) return;
+    attachClient(userId, new DirectBridge(*this, userId, a->clientAddress, a->clientPort, this));
+}
+
+QString ChatHub::onlineFrameOf(const QString& number) {
+    Visitor* v = visitor(number);
+    return v ? onlineFrame(*v) : QString();
 }
 
 void ChatHub::attachClient(const QString& userId, ClientLink* link) {

@@ -32,6 +32,8 @@ public:
     // The relay and the web host accept an account's traffic only from where it last logged in.
     bool isClientAddress(const QString& userId, const QHostAddress& peer) const;
     void logout(const QString& userId);
+    // After a login: in direct mode the service starts carrying the visitors to the client's listener.
+    void clientLoggedIn(const QString& userId);
 
     // The operator's side. A link is a relay connection or a direct bridge; one per account.
     void attachClient(const QString& userId, ClientLink* link);
@@ -41,6 +43,7 @@ public:
     void notifyClient(const QString& userId, const QString& frame);
     QString takePollAnswer(const QString& userId);
     QString departedAmong(const QString& userId, const QStringList& numbers) const;
+    QString onlineFrameOf(const QString& number);
 
     // The visitors' side.
     Visitor* visitor(const QString& number);

@@ -93,6 +93,7 @@ HttpAnswer StatusChannel::login(const QStringList& fields, const QHostAddress& p
     a.clientPort = (portOk && port > 0 && port < 65536) ? quint16(port) : kDefaultClientPort;
     a.diskSerial = cleanField(fields.value(2)).left(200);
     a.clientVersion = cleanField(fields.value(4)).left(40);
+    m_hub.clientLoggedIn(a.userId);
 
     QString notice;
     if (m_update.offers()) {
