@@ -33,8 +33,9 @@ struct Receiver : Notifier, ChatWindows, PeerLink, ProfileImages {
     ReadBinding binding{table, dispatcher};
 
     void PlayWav(const QString&) override {}
+    // A visitor's notice is text, one TAB, and the visitor's entry: page text must not add a TAB.
     void OpenTip(const QString& text) override {
-        if (text.count(QLatin1Char('\t')) < 1 && !text.isEmpty()) std::abort();
+        if (text.startsWith(QStringLiteral("来自")) && text.count(QLatin1Char('\t')) != 1) std::abort();
     }
     void StartMsgCount() override {}
     void ShowDialog(const QString& key, qint16 row) override {
