@@ -33,7 +33,8 @@ QByteArray toGbk(QStringView text) {
         QByteArray bytes = encoder.encode(one);
         if (encoder.hasError() || bytes.isEmpty() ||
             (bytes.size() == 1 && uchar(bytes[0]) < 0x80 && one[0] != QChar(bytes[0]))) {
-            encoder.resetState();
+            // The encoder's error flag stays raised after a reset: start a fresh one for the next character.
+            encoder = QStringEncoder("GBK", QStringConverter::Flag::Stateless);
             out.append('?');
         } else {
             out.append(bytes);

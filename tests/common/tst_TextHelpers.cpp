@@ -168,6 +168,8 @@ private Q_SLOTS:
         const QString text = QStringLiteral("网站访客列表 abc ＆ €");
         QCOMPARE(fromGbk(toGbk(text)), text);
         QCOMPARE(toGbk(QStringLiteral("中")), QByteArray("\xD6\xD0"));
+        // A character without a GBK form becomes one "?" and spoils nothing after it.
+        QCOMPARE(toGbk(QStringLiteral("😀中")), QByteArray("?\xD6\xD0"));
         QVERIFY(!fromGbk(QByteArray("\x81")).isEmpty()); // a truncated pair decodes without failing
     }
 };
