@@ -13,5 +13,6 @@ run_suite() {
     (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
 }
 
-run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DKOVANI_SANITIZE=ON -DKOVANI_BUILD_BENCH=OFF
+# No debug information in either build: it doubles the compile time, and CI has two cores.
+run_suite build/test -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2
+run_suite build/asan -DCMAKE_BUILD_TYPE=None -DKOVANI_SANITIZE=ON -DKOVANI_BUILD_BENCH=OFF
