@@ -11,7 +11,7 @@ struct VisitorRow {
     QString connectionState;
     QString ip;
     QString location; // decoded
-    // Wall-clock times as the service wrote them, held with the UTC spec so they never shift.
+    // Wall-clock times as the service wrote them, held as UTC so they never shift.
     QDateTime visitTime;
     QDateTime lastVisitTime;
     QString pageEncoding;
