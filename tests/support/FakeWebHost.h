@@ -1,11 +1,12 @@
 // The service's web host on loopback for tests: records every status-channel request and answers from a
-// script, or holds the answers until the test releases them.
+// script, or holds the answers until the test releases them; records uploads and answers them alike.
 #pragma once
 #include <QByteArray>
 #include <QDateTime>
 #include <QHttpServer>
 #include <QList>
 #include <QObject>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -20,6 +21,12 @@ public:
         std::optional<QByteArray> userIdHeader; // "Kovani_UserID"
         QByteArray contentType;
         QDateTime at;
+    };
+    struct Upload {
+        QByteArray method;
+        QUrl url; // path and query as the client asked for them
+        QByteArray contentType;
+        QByteArray body;
     };
     struct Answer {
         int status = 200;
@@ -45,6 +52,11 @@ public:
 
     // Waits until `count` requests have arrived in all; false on timeout.
     bool waitForRequests(int count, int timeoutMs = 5000);
+
+    // Requests to "api/getfile.php", each answered with `uploadAnswer`.
+    QList<Upload> uploads;
+    Answer uploadAnswer;
+    bool waitForUploads(int count, int timeoutMs = 5000);
 
 Q_SIGNALS:
     void requestReceived();
