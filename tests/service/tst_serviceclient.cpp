@@ -1,24 +1,15 @@
 // The real client against kovani-service, with a visitor in headless Chromium: the client logs in,
-// takes the relay, receives the visitor and its message, and its invitation reaches the browser.
+// takes the relay, receives the visitor and its message, its invitation reaches the browser, and a
+// termination signal ends it with the visitor's history saved.
 #include "support/HeadlessBrowser.h"
 #include "support/ProgramFolder.h"
 #include "support/ServiceProcess.h"
 
+#include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTest>
 
 using namespace kovani::test;
-
-namespace {
-
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-} // namespace
 
 class TestServiceClient : public QObject {
     Q_OBJECT
@@ -31,20 +22,12 @@ private:
 
 private slots:
     void initTestCase() {
-        if (HeadlessBrowser::executable().isEmpty()) QSKIP("Chromium is not installed (scripts/install-deps.sh)");
+        if (HeadlessBrowser::executable().isEmpty())
+            QSKIP("Chromium is not installed (scripts/install-deps.sh)");
         QVERIFY2(m_service.start(), qPrintable(m_service.output()));
         QVERIFY(m_folder.isValid());
         const QString program = m_folder.copyProgram(QStringLiteral("kovani"));
-        m_folder.writeFile(QStringLiteral("Setting.ini"),
-                           QStringLiteral("[Config]\r\nUrl=%1\r\nAutoTip=0\r\nAutoRun=0\r\nAutoUpdate=0\r\n"
-                                          "AutoDialogMsg=1\r\nPlaySound=0\r\nPort=%2\r\n")
-                               .arg(m_service.baseUrl())
-                               .arg(freePort())
-                               .toLatin1());
-        m_folder.writeFile(QStringLiteral("server.xml"),
-                           QStringLiteral("<?xml version=\"1.0\"?><root><server domain=\"127.0.0.1\" port=\"%1\" /></root>")
-                               .arg(m_service.relayPort())
-                               .toLatin1());
+        m_service.writeClientFiles(m_folder, QStringLiteral("AutoDialogMsg=1\r\n"));
         QProcessEnvironment env = m_folder.environment();
         env.insert(QStringLiteral("KOVANI_DISK_SERIAL"), QStringLiteral("service-client-test"));
         m_client.setProcessEnvironment(env);
@@ -56,6 +39,7 @@ private slots:
     }
 
     void cleanupTestCase() {
+        if (m_client.state() == QProcess::NotRunning) return;
         m_client.terminate();
         if (!m_client.waitForFinished(5000)) m_client.kill();
         m_client.waitForFinished(5000);
@@ -66,11 +50,24 @@ private slots:
         // visitor (AutoDialogMsg), and opening a visitor without a conversation sends the invitation.
         // The first account of a fresh service is 10001; the page waits until the client has logged in.
         QVERIFY(m_browser.open(m_service.baseUrl() + QStringLiteral("demo.htm?id=10001")));
-        QVERIFY(m_browser.waitFor(QStringLiteral("window.KovaniVisitor && window.KovaniVisitor.online"), 30000));
-        m_browser.evaluate(QStringLiteral("fetch('im.php?mod=send', {method: 'POST', body: JSON.stringify("
-                                          "{vid: KovaniVisitor.vid, token: KovaniVisitor.token, code: '03', text: 'hello'})})"));
+        QVERIFY(
+            m_browser.waitFor(QStringLiteral("window.KovaniVisitor && window.KovaniVisitor.online"), 30000));
+        m_browser.evaluate(QStringLiteral(
+            "fetch('im.php?mod=send', {method: 'POST', body: JSON.stringify("
+            "{vid: KovaniVisitor.vid, token: KovaniVisitor.token, code: '03', text: 'hello'})})"));
         QVERIFY2(m_browser.waitFor(QStringLiteral("document.getElementById('kovani-invite')"), 20000),
                  qPrintable(m_browser.lastError()));
+    }
+
+    void terminationEndsTheClientAndLeavesTheVisitorsHistory() {
+        // A termination signal runs the exit procedure: the open chat window saves its history.
+        const QString vid = m_browser.evaluate(QStringLiteral("KovaniVisitor.vid")).toString();
+        QVERIFY(!vid.isEmpty());
+        m_client.terminate();
+        QVERIFY(m_client.waitForFinished(30000));
+        QCOMPARE(m_client.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_client.exitCode(), 0);
+        QVERIFY(QFile::exists(m_folder.file(QStringLiteral("History/") + vid + QStringLiteral(".xml"))));
     }
 };
 

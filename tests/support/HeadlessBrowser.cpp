@@ -12,6 +12,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace kovani::test {
 
 HeadlessBrowser::~HeadlessBrowser() {
@@ -41,6 +44,8 @@ QString HeadlessBrowser::executable() {
 bool HeadlessBrowser::start() {
     if (!m_profile.isValid()) return false;
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    // A test that dies (an abort, a crash) must not leave the browser running and holding its output.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start(executable(), {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
                                    QStringLiteral("--disable-gpu"), QStringLiteral("--disable-background-networking"),
                                    QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),

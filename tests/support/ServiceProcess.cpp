@@ -1,17 +1,27 @@
 #include "ServiceProcess.h"
 
+#include "ProgramFolder.h"
+
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QTcpServer>
+
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace kovani::test {
 
-ServiceProcess::~ServiceProcess() { stop(); }
+ServiceProcess::~ServiceProcess() {
+    stop();
+}
 
 bool ServiceProcess::start(const QStringList& extraArguments) {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The service ends with the test, also when the test dies.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start(QStringLiteral(KOVANI_BIN_DIR "/kovani-service"),
-                    QStringList{QStringLiteral("--http-port"), QStringLiteral("0"), QStringLiteral("--relay-port"),
-                                QStringLiteral("0")} +
+                    QStringList{QStringLiteral("--http-port"), QStringLiteral("0"),
+                                QStringLiteral("--relay-port"), QStringLiteral("0")} +
                         extraArguments);
     if (!m_process.waitForStarted(10000)) return false;
     const QDeadlineTimer deadline(20000);
@@ -26,6 +36,22 @@ bool ServiceProcess::start(const QStringList& extraArguments) {
     m_relayPort = quint16(relay.match(m_output).captured(1).toUInt());
     m_baseUrl = base.match(m_output).captured(1);
     return m_httpPort != 0 && m_relayPort != 0;
+}
+
+void ServiceProcess::writeClientFiles(const ProgramFolder& folder, const QString& moreSettings) const {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const QString settings = QStringLiteral("[Config]\r\nUrl=%1\r\nPort=%2\r\nAutoTip=0\r\nAutoRun=0\r\n"
+                                            "AutoUpdate=0\r\nPlaySound=0\r\n")
+                                 .arg(m_baseUrl)
+                                 .arg(probe.serverPort()) +
+                             moreSettings;
+    folder.writeFile(QStringLiteral("Setting.ini"), settings.toLatin1());
+    folder.writeFile(
+        QStringLiteral("server.xml"),
+        QStringLiteral("<?xml version=\"1.0\"?><root><server domain=\"127.0.0.1\" port=\"%1\" /></root>")
+            .arg(m_relayPort)
+            .toLatin1());
 }
 
 void ServiceProcess::stop() {

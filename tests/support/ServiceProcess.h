@@ -6,6 +6,8 @@
 
 namespace kovani::test {
 
+class ProgramFolder;
+
 class ServiceProcess {
 public:
     ~ServiceProcess();
@@ -18,6 +20,11 @@ public:
     quint16 relayPort() const { return m_relayPort; }
     QString baseUrl() const { return m_baseUrl; } // ends with "/"
     QString output() const { return m_output; }
+
+    // Points a client's folder at this service: Setting.ini with Url, a free listener port and no
+    // notices, sounds, start with the desktop or update check (then `moreSettings`, lines of
+    // section Config), and server.xml with the relay.
+    void writeClientFiles(const ProgramFolder& folder, const QString& moreSettings = {}) const;
 
 private:
     QProcess m_process;
