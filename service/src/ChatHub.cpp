@@ -88,10 +88,12 @@ void ChatHub::attachClient(const QString& userId, ClientLink* link) {
     for (const QString& number : std::as_const(a->visitors)) {
         if (Visitor* v = visitor(number)) link->sendToClient(number, onlineFrame(*v));
     }
+    // Online frames that waited are older than the ones just sent: passing them on would announce a
+    // visitor twice and could bring back a page it has left.
     while (!a->pollQueue.empty()) {
         auto [number, frame] = a->pollQueue.front();
         a->pollQueue.pop_front();
-        link->sendToClient(number, frame);
+        if (!frame.startsWith(u"02\t")) link->sendToClient(number, frame);
     }
 }
 

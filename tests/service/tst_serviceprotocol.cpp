@@ -4,6 +4,7 @@
 #include "support/ServiceProcess.h"
 
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
@@ -184,6 +185,19 @@ private slots:
         QVERIFY(back.connectRelay(m_service.relayPort()));
         QCOMPARE(back.waitForFrame(QStringLiteral("02\t")).section(u'\t', 2, 2), visitor.vid);
         QCOMPARE(back.waitForFrame(QStringLiteral("03")), QStringLiteral("03\t-1\tanyone there?\t") + visitor.vid);
+    }
+
+    void aVisitorWhoCameBeforeTheRelayIsAnnouncedOnce() {
+        FakeOperator op(m_service.baseUrl());
+        op.login(QStringLiteral("key-early"));
+        ScriptedVisitor visitor(m_service.baseUrl());
+        QCOMPARE(visitor.online(op.userId), 200);
+        QCOMPARE(visitor.send(QStringLiteral("05"), QStringLiteral("hi")), 200);
+        QVERIFY(op.connectRelay(m_service.relayPort()));
+        QCOMPARE(op.waitForFrame(QStringLiteral("05")), QStringLiteral("05\thi\t") + visitor.vid);
+        // Everything the relay sent on the hello came before the "05".
+        const QStringList frames = op.waitForReads(1).join(QChar(0)).split(QChar(0));
+        QCOMPARE(frames.filter(QRegularExpression(QStringLiteral("^02\t"))).size(), 1);
     }
 
     void pollCarriesFramesWhileNoRelayIsUp() {
