@@ -1,24 +1,23 @@
 #include "visitors/VisitorListModel.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kovani {
 
 const QString VisitorListModel::kHeaderKey = QStringLiteral("Kefu");
 const QString VisitorListModel::kHeaderText = QStringLiteral("网站访客列表");
 
+namespace {
+// Distance between neighbouring ranks after a renumbering: room for many texts in between.
+constexpr quint64 kRankSpacing = quint64(1) << 32;
+} // namespace
+
 VisitorListModel::VisitorListModel(QObject* parent) : QAbstractListModel(parent) {
     reset();
 }
 
-namespace {
-// The text order, with the key to order entries of equal text.
-bool before(const QCollatorSortKey& aSort, const QString& aKey, const QCollatorSortKey& bSort,
-            const QString& bKey) {
-    const int order = aSort.compare(bSort);
-    return order < 0 || (order == 0 && aKey < bKey);
-}
-} // namespace
+VisitorListModel::~VisitorListModel() = default;
 
 int VisitorListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_count;
@@ -30,7 +29,7 @@ QVariant VisitorListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return e->text;
+        return e->text->text;
     case KeyRole:
         return e->key;
     case ImageRole:
@@ -54,55 +53,95 @@ void VisitorListModel::reset() {
     beginResetModel();
     m_blocks.clear();
     m_count = 0;
-    m_sortKeys.clear();
+    m_keys.clear();
+    m_texts.clear();
+    m_byRank.clear();
     endResetModel();
     add(kHeaderKey, kHeaderText, kHeaderImage, kHeaderImage);
 }
 
-VisitorListModel::Place VisitorListModel::placeOf(const QCollatorSortKey& sortKey, const QString& key) const {
-    // The first block whose last entry is not before the wanted one.
-    const auto block = std::partition_point(m_blocks.begin(), m_blocks.end(), [&](const Block& b) {
-        return before(b.back()->sortKey, b.back()->key, sortKey, key);
+VisitorListModel::Text* VisitorListModel::internText(const QString& text) {
+    if (Text* known = m_texts.value(text)) {
+        ++known->uses;
+        return known;
+    }
+    QCollatorSortKey sortKey = m_collator.sortKey(text);
+    // Texts that collate equal still get distinct ranks, ordered by their characters.
+    const auto at = std::partition_point(m_byRank.begin(), m_byRank.end(), [&](const std::unique_ptr<Text>& t) {
+        const int order = t->sortKey.compare(sortKey);
+        return order < 0 || (order == 0 && t->text < text);
     });
+    const quint64 below = at == m_byRank.begin() ? 0 : (*(at - 1))->rank;
+    const quint64 above = at == m_byRank.end() ? std::numeric_limits<quint64>::max() : (*at)->rank;
+    auto record = std::make_unique<Text>(Text{text, std::move(sortKey), below + (above - below) / 2, 1});
+    Text* added = record.get();
+    m_byRank.insert(at, std::move(record));
+    if (above - below < 2) renumberTexts();
+    m_texts.insert(text, added);
+    return added;
+}
+
+void VisitorListModel::renumberTexts() {
+    quint64 rank = 0;
+    for (const std::unique_ptr<Text>& t : m_byRank)
+        t->rank = rank += kRankSpacing;
+}
+
+void VisitorListModel::releaseText(Text* text) {
+    if (--text->uses > 0) return;
+    m_texts.remove(text->text);
+    const auto at = std::partition_point(m_byRank.begin(), m_byRank.end(),
+                                         [&](const std::unique_ptr<Text>& t) { return t->rank < text->rank; });
+    if (at != m_byRank.end() && at->get() == text) m_byRank.erase(at);
+}
+
+quint64 VisitorListModel::tieOf(const QString& key) {
+    return quint64(qHash(key, size_t(0)));
+}
+
+VisitorListModel::Position VisitorListModel::positionOf(const Text* text, quint64 tie, const QString& key) const {
+    const auto before = [&](const Entry& e) {
+        if (e.text->rank != text->rank) return e.text->rank < text->rank;
+        if (e.tie != tie) return e.tie < tie;
+        return e.key < key;
+    };
+    // The first block whose last entry is not before the wanted one.
+    const auto block =
+        std::partition_point(m_blocks.begin(), m_blocks.end(), [&](const Block& b) { return before(b.back()); });
     int row = 0;
     for (auto it = m_blocks.begin(); it != block; ++it)
         row += int(it->size());
     if (block == m_blocks.end()) {
-        // After every entry: the end of the last block.
         if (m_blocks.empty()) return {0, 0, 0};
         return {m_blocks.size() - 1, m_blocks.back().size(), row};
     }
-    const auto at = std::partition_point(block->begin(), block->end(), [&](const std::unique_ptr<Entry>& e) {
-        return before(e->sortKey, e->key, sortKey, key);
-    });
-    const auto offset = size_t(at - block->begin());
+    const auto offset = size_t(std::partition_point(block->begin(), block->end(), before) - block->begin());
     return {size_t(block - m_blocks.begin()), offset, row + int(offset)};
 }
 
 const VisitorListModel::Entry* VisitorListModel::entryAt(int row) const {
     if (row < 0 || row >= m_count) return nullptr;
     for (const Block& b : m_blocks) {
-        if (row < int(b.size())) return b[size_t(row)].get();
+        if (row < int(b.size())) return &b[size_t(row)];
         row -= int(b.size());
     }
     return nullptr;
 }
 
 bool VisitorListModel::add(const QString& key, const QString& text, int image, int selectedImage) {
-    if (m_sortKeys.contains(key)) return false;
-    QCollatorSortKey sortKey = m_collator.sortKey(text);
-    const Place place = placeOf(sortKey, key);
-    beginInsertRows({}, place.row, place.row);
-    m_sortKeys.insert(key, sortKey);
-    auto entry = std::make_unique<Entry>(Entry{key, text, image, selectedImage, std::move(sortKey)});
+    if (m_keys.contains(key)) return false;
+    Text* shown = internText(text);
+    const quint64 tie = tieOf(key);
+    const Position at = positionOf(shown, tie, key);
+    beginInsertRows({}, at.row, at.row);
+    m_keys.insert(key, shown);
     if (m_blocks.empty()) m_blocks.emplace_back();
-    Block& block = m_blocks[place.block];
-    block.insert(block.begin() + qsizetype(place.offset), std::move(entry));
+    Block& block = m_blocks[at.block];
+    block.insert(block.begin() + qsizetype(at.offset), Entry{shown, tie, key, image, selectedImage});
     if (block.size() > 2 * kBlockSize) {
-        Block upper(std::make_move_iterator(block.begin() + kBlockSize),
-                    std::make_move_iterator(block.end()));
-        block.resize(kBlockSize);
-        m_blocks.insert(m_blocks.begin() + qsizetype(place.block) + 1, std::move(upper));
+        Block upper(std::make_move_iterator(block.begin() + kBlockSize), std::make_move_iterator(block.end()));
+        block.erase(block.begin() + kBlockSize, block.end());
+        m_blocks.insert(m_blocks.begin() + qsizetype(at.block) + 1, std::move(upper));
     }
     ++m_count;
     endInsertRows();
@@ -110,26 +149,27 @@ bool VisitorListModel::add(const QString& key, const QString& text, int image, i
 }
 
 bool VisitorListModel::remove(const QString& key) {
-    const auto it = m_sortKeys.constFind(key);
-    if (it == m_sortKeys.cend()) return false;
-    const Place place = placeOf(*it, key);
-    if (place.block >= m_blocks.size() || place.offset >= m_blocks[place.block].size()) return false;
-    beginRemoveRows({}, place.row, place.row);
-    Block& block = m_blocks[place.block];
-    block.erase(block.begin() + qsizetype(place.offset));
-    if (block.empty()) m_blocks.erase(m_blocks.begin() + qsizetype(place.block));
-    m_sortKeys.remove(key);
+    Text* shown = m_keys.value(key);
+    if (!shown) return false;
+    const Position at = positionOf(shown, tieOf(key), key);
+    if (at.block >= m_blocks.size() || at.offset >= m_blocks[at.block].size()) return false;
+    beginRemoveRows({}, at.row, at.row);
+    Block& block = m_blocks[at.block];
+    block.erase(block.begin() + qsizetype(at.offset));
+    if (block.empty()) m_blocks.erase(m_blocks.begin() + qsizetype(at.block));
+    m_keys.remove(key);
     --m_count;
     endRemoveRows();
+    releaseText(shown);
     return true;
 }
 
 int VisitorListModel::rowOf(const QString& key) const {
-    const auto it = m_sortKeys.constFind(key);
-    if (it == m_sortKeys.cend()) return -1;
-    const Place place = placeOf(*it, key);
-    const Entry* e = entryAt(place.row);
-    return (e && e->key == key) ? place.row : -1;
+    const Text* shown = m_keys.value(key);
+    if (!shown) return -1;
+    const Position at = positionOf(shown, tieOf(key), key);
+    const Entry* e = entryAt(at.row);
+    return (e && e->key == key) ? at.row : -1;
 }
 
 QString VisitorListModel::keyAt(int row) const {
@@ -139,7 +179,7 @@ QString VisitorListModel::keyAt(int row) const {
 
 QString VisitorListModel::textAt(int row) const {
     const Entry* e = entryAt(row);
-    return e ? e->text : QString();
+    return e ? e->text->text : QString();
 }
 
 } // namespace kovani

@@ -24,6 +24,7 @@ public:
     static constexpr int kVisitorImage = 1;
 
     explicit VisitorListModel(QObject* parent = nullptr);
+    ~VisitorListModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -31,7 +32,7 @@ public:
 
     // Empties the list and adds the header entry.
     void reset();
-    bool contains(const QString& key) const { return m_sortKeys.contains(key); }
+    bool contains(const QString& key) const { return m_keys.contains(key); }
     // Adds an entry at its place in the text order; false when the key is already there.
     bool add(const QString& key, const QString& text, int image, int selectedImage);
     // False when no entry has the key.
@@ -42,30 +43,45 @@ public:
     QString textAt(int row) const;
 
 private:
-    struct Entry {
-        QString key;
+    // One distinct entry text, shared by every entry that shows it. Visitors' texts are few (a place and
+    // "访客"), so entries are ordered by comparing two numbers instead of collation keys.
+    struct Text {
         QString text;
+        QCollatorSortKey sortKey;
+        quint64 rank; // ascending in text order, with gaps for texts that come later
+        int uses;
+    };
+    struct Entry {
+        Text* text;
+        quint64 tie; // orders entries of equal text, from the key
+        QString key;
         int image;
         int selectedImage;
-        QCollatorSortKey sortKey;
     };
-    using Block = std::vector<std::unique_ptr<Entry>>;
-    struct Place {
+    struct Position {
         size_t block;
         size_t offset;
         int row;
     };
-    // Where an entry with (sortKey, key) stands or would stand in the text order.
-    Place placeOf(const QCollatorSortKey& sortKey, const QString& key) const;
+    using Block = std::vector<Entry>;
+
+    Text* internText(const QString& text);
+    void releaseText(Text* text);
+    void renumberTexts();
+    static quint64 tieOf(const QString& key);
+    // Where an entry with this text, tie and key stands or would stand.
+    Position positionOf(const Text* text, quint64 tie, const QString& key) const;
     const Entry* entryAt(int row) const;
 
-    // Entries in text order, cut into short blocks so that adding or removing one among thousands
-    // moves only a few pointers.
+    // Entries in text order, cut into short blocks so that adding or removing one among thousands moves
+    // only a few entries.
     static constexpr size_t kBlockSize = 64;
     QCollator m_collator;
     std::vector<Block> m_blocks;
     int m_count = 0;
-    QHash<QString, QCollatorSortKey> m_sortKeys; // key -> sort key of its entry's text
+    QHash<QString, Text*> m_keys;                // key -> text of its entry
+    QHash<QString, Text*> m_texts;               // text -> its record
+    std::vector<std::unique_ptr<Text>> m_byRank; // texts in text order
 };
 
 } // namespace kovani

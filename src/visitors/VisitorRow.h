@@ -3,12 +3,46 @@
 #include <QDateTime>
 #include <QString>
 
+#include <algorithm>
+#include <array>
+
 namespace kovani {
 
 class VisitorTable;
 
-struct VisitorRow {
+// The fields that nearly every frame reads or writes come first, so that a frame of a busy site touches
+// one or two cache lines of its row.
+struct alignas(64) VisitorRow {
+public:
+    // The key of the row; changed only through VisitorTable so that its number index stays exact.
+    const QString& number() const { return m_number; }
+    // Whether the row's number equals `number`; reads only the row itself when the number is short.
+    bool hasNumber(QStringView number) const {
+        if (number.size() != m_numberSize) return false;
+        if (m_numberSize <= kShortNumber)
+            return std::equal(number.begin(), number.end(), m_shortNumber.begin(),
+                              [](QChar a, char16_t b) { return a.unicode() == b; });
+        return m_number == number;
+    }
+
+private:
+    friend class VisitorTable;
+    static constexpr int kShortNumber = 12;
+    std::array<char16_t, kShortNumber> m_shortNumber{}; // the number itself when it is this short
+    qsizetype m_numberSize = 0;
+
+public:
+    qint16 shakeFlag = 0;   // -1 set, 0 clear
+    qint16 infoChanged = 0; // -1 set, 0 clear
+    QString typingText;
+    // Entries for the chat window, each a NUL followed by the entry's text.
+    QString pendingMessages;
     QString connectionState;
+
+private:
+    QString m_number;
+
+public:
     QString ip;
     QString location; // decoded
     // Wall-clock times as the service wrote them, held as UTC so they never shift.
@@ -27,18 +61,13 @@ struct VisitorRow {
     QString operatingSystem;
     QString pageTitle;
     QString pageAddress;
-    // Entries for the chat window, each a NUL followed by the entry's text.
-    QString pendingMessages;
-    QString typingText;
-    qint16 shakeFlag = 0;   // -1 set, 0 clear
-    qint16 infoChanged = 0; // -1 set, 0 clear
-
-    // The key of the row; changed only through VisitorTable so that its number index stays exact.
-    const QString& number() const { return m_number; }
 
 private:
-    friend class VisitorTable;
-    QString m_number;
+    void setNumber(const QString& number) {
+        m_number = number;
+        m_numberSize = number.size();
+        if (m_numberSize <= kShortNumber) std::copy_n(number.utf16(), m_numberSize, m_shortNumber.begin());
+    }
 };
 
 } // namespace kovani

@@ -8,21 +8,13 @@ VisitorTable::VisitorTable() {
     m_rows.emplace_back();
 }
 
-namespace {
-// A key for looking up a view without copying its characters.
-QString lookupKey(QStringView number) {
-    return QString::fromRawData(number.data(), number.size());
-}
-} // namespace
-
 qint16 VisitorTable::findByNumber(QStringView number) const {
     if (number.isEmpty()) return nextBlank(1);
-    const auto it = m_byNumber.constFind(lookupKey(number));
-    return it == m_byNumber.cend() ? qint16(0) : it->front();
+    return m_byNumber.first(number);
 }
 
 VisitorTable::Rows VisitorTable::rowsWithNumber(QStringView number) const {
-    if (!number.isEmpty()) return m_byNumber.value(lookupKey(number));
+    if (!number.isEmpty()) return m_byNumber.all(number);
     Rows rows;
     for (qint16 i = nextBlank(1); i; i = nextBlank(i + 1))
         rows.append(i);
@@ -51,7 +43,7 @@ qint16 VisitorTable::append(const QString& number) {
     if (size() < kMaxRows) {
         const auto index = qint16(size());
         m_rows.push_back(m_rows.front());
-        m_rows.back().m_number = number;
+        m_rows.back().setNumber(number);
         indexAdd(number, index);
         return index;
     }
@@ -69,7 +61,7 @@ void VisitorTable::setNumber(int index, const QString& number) {
     VisitorRow& r = m_rows[size_t(index)];
     if (r.m_number == number) return;
     indexRemove(r.m_number, qint16(index));
-    r.m_number = number;
+    r.setNumber(number);
     indexAdd(number, qint16(index));
 }
 
@@ -100,13 +92,7 @@ void VisitorTable::indexAdd(const QString& number, qint16 index) {
         m_blank[size_t(index) / 64] |= quint64(1) << (index % 64);
         return;
     }
-    Rows& rows = m_byNumber[number];
-    // Rows are mostly appended at the end, so look from the back first.
-    if (rows.isEmpty() || rows.back() < index) {
-        rows.append(index);
-        return;
-    }
-    rows.insert(std::lower_bound(rows.begin(), rows.end(), index), index);
+    m_byNumber.add(number, index);
 }
 
 void VisitorTable::indexRemove(const QString& number, qint16 index) {
@@ -114,12 +100,7 @@ void VisitorTable::indexRemove(const QString& number, qint16 index) {
         m_blank[size_t(index) / 64] &= ~(quint64(1) << (index % 64));
         return;
     }
-    const auto it = m_byNumber.find(number);
-    if (it == m_byNumber.end()) return;
-    Rows& rows = *it;
-    const auto pos = std::lower_bound(rows.begin(), rows.end(), index);
-    if (pos != rows.end() && *pos == index) rows.erase(pos);
-    if (rows.isEmpty()) m_byNumber.erase(it);
+    m_byNumber.remove(number, index);
 }
 
 } // namespace kovani

@@ -1,10 +1,9 @@
 // The visitor table: row 0 is the blank template, rows 1.. are visitors, found by number through an index.
 #pragma once
+#include "visitors/VisitorNumberIndex.h"
 #include "visitors/VisitorRow.h"
 
-#include <QHash>
 #include <QStringView>
-#include <QVarLengthArray>
 
 #include <array>
 #include <vector>
@@ -17,6 +16,8 @@ public:
     static constexpr int kMaxRows = 32768;
 
     VisitorTable();
+    VisitorTable(const VisitorTable&) = delete;
+    VisitorTable& operator=(const VisitorTable&) = delete;
 
     int size() const { return int(m_rows.size()); }
     qint16 lastIndex() const { return qint16(m_rows.size() - 1); }
@@ -30,7 +31,7 @@ public:
 
     // The first row from index 1 whose number equals `number` exactly; 0 when there is none.
     qint16 findByNumber(QStringView number) const;
-    using Rows = QVarLengthArray<qint16, 4>;
+    using Rows = VisitorNumberIndex::Rows;
     // Every row from index 1 with this number, in index order.
     Rows rowsWithNumber(QStringView number) const;
 
@@ -55,7 +56,7 @@ private:
     qint16 nextBlank(int from) const;
 
     std::vector<VisitorRow> m_rows;
-    QHash<QString, Rows> m_byNumber; // number -> rows holding it, ascending; empty numbers are not in it
+    VisitorNumberIndex m_byNumber{m_rows}; // rows with a number; empty numbers are in m_blank
     // One bit per row whose number is empty: after departures most rows of a long-running client are.
     std::array<quint64, kMaxRows / 64> m_blank{};
 };

@@ -13,6 +13,7 @@ private Q_SLOTS:
     void listStartsWithHeader();
     void listSortedByText();
     void manyEntriesStaySorted();
+    void textsBetweenTheSameNeighbours();
     void addVisitorNode_data();
     void addVisitorNode();
     void removeVisitorNode();
@@ -77,6 +78,23 @@ void TestVisitorRoster::manyEntriesStaySorted() {
         QCOMPARE(list.rowOf(key), i);
         if (i > 0) QVERIFY(collator.compare(list.textAt(i - 1), list.textAt(i)) <= 0);
     }
+}
+
+// Each new text sorts just after the previous one and before the same neighbour, so the room between
+// their places keeps halving until the list has to renumber its texts.
+void TestVisitorRoster::textsBetweenTheSameNeighbours() {
+    VisitorListModel list;
+    QVERIFY(list.add(QStringLiteral("Vm"), QStringLiteral("m"), 1, 1));
+    QVERIFY(list.add(QStringLiteral("Vn"), QStringLiteral("n"), 1, 1));
+    QString text = QStringLiteral("m");
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(list.add("V" + QString::number(i), text += u'1', 1, 1));
+    QVERIFY(list.remove(QStringLiteral("V50")));
+    QVERIFY(list.add(QStringLiteral("V50"), QStringLiteral("m") + QString(51, u'1'), 1, 1));
+    const int m = list.rowOf(QStringLiteral("Vm"));
+    for (int i = 0; i < 100; ++i)
+        QCOMPARE(list.rowOf("V" + QString::number(i)), m + 1 + i);
+    QCOMPARE(list.rowOf(QStringLiteral("Vn")), m + 101);
 }
 
 void TestVisitorRoster::addVisitorNode_data() {
