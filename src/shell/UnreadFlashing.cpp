@@ -43,7 +43,7 @@ bool UnreadFlashing::trayDoubleClick() {
     if (!Timer_Flash.isActive()) return false;
     const qint16 row = firstUnreadRow();
     if (row == 0) return true;
-    const QString key = QLatin1Char('V') + m_table.row(row)->number();
+    const QString key = m_table.row(row)->key();
     Q_EMIT openDialogRequested(key);
     Q_EMIT trayIconChanged(false);
     Timer_Flash.stop();

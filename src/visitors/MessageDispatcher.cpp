@@ -81,8 +81,18 @@ QString withoutControls(QString text) {
     return text;
 }
 
+// Overwrites in place: most frames repeat what the row holds (a visitor's details on every page, the
+// text being typed growing by a letter), and keeping the buffer spares an allocation per field.
+void assign(QString& target, QStringView text) {
+    if (target == text) return;
+    if (target.isDetached() && target.capacity() >= text.size())
+        target.setUnicode(text.data(), text.size());
+    else
+        target = text.toString();
+}
+
 void setText(QString& target, const Fields& f, int i) {
-    if (i < f.size()) target = f[i].toString();
+    if (i < f.size()) assign(target, f[i]);
 }
 
 void setDate(QDateTime& target, const Fields& f, int i) {
@@ -103,7 +113,7 @@ void MessageDispatcher::CheckData(qint16 index, QStringView frame) {
     const QStringView code = f[0];
 
     if (code == u"05") {
-        if (f.size() > 1) m_table.row(index)->typingText = f[1].toString();
+        setText(m_table.row(index)->typingText, f, 1);
     } else if (code == u"03") {
         m_table.row(index)->typingText.clear();
         if (f.size() > 2) appendEntry(index, f[1], f[2]);
@@ -190,7 +200,7 @@ void MessageDispatcher::openOrCount(qint16 index, qint16 setting) {
 
 void MessageDispatcher::openDialogFor(qint16 index) {
     // The row may be gone when a sound or window let events run.
-    if (const VisitorRow* row = m_table.row(index)) m_roster.OpenDialog(QLatin1Char('V') + row->number());
+    if (const VisitorRow* row = m_table.row(index)) m_roster.OpenDialog(row->key());
 }
 
 void MessageDispatcher::playMsg() {
@@ -200,6 +210,7 @@ void MessageDispatcher::playMsg() {
 void MessageDispatcher::onlineFrame(qint16 r, const Fields& f) {
     {
         VisitorRow& row = *m_table.row(r);
+        row.prefetchTexts();
         setText(row.connectionState, f, 1);
         if (f.size() > 2) m_table.setNumber(r, f[2].toString());
         setText(row.ip, f, 3);

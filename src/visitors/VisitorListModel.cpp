@@ -128,6 +128,13 @@ const VisitorListModel::Entry* VisitorListModel::entryAt(int row) const {
     return nullptr;
 }
 
+VisitorListModel::Block& VisitorListModel::newBlock(size_t at) {
+    Block block;
+    // Full capacity at once: growing a block would ask the allocator for ever larger pieces.
+    block.reserve(2 * kBlockSize + 1);
+    return *m_blocks.insert(m_blocks.begin() + qsizetype(at), std::move(block));
+}
+
 bool VisitorListModel::add(const QString& key, const QString& text, int image, int selectedImage) {
     if (m_keys.contains(key)) return false;
     Text* shown = internText(text);
@@ -135,13 +142,15 @@ bool VisitorListModel::add(const QString& key, const QString& text, int image, i
     const Position at = positionOf(shown, tie, key);
     beginInsertRows({}, at.row, at.row);
     m_keys.insert(key, shown);
-    if (m_blocks.empty()) m_blocks.emplace_back();
+    if (m_blocks.empty()) newBlock(0);
     Block& block = m_blocks[at.block];
     block.insert(block.begin() + qsizetype(at.offset), Entry{shown, tie, key, image, selectedImage});
     if (block.size() > 2 * kBlockSize) {
-        Block upper(std::make_move_iterator(block.begin() + kBlockSize), std::make_move_iterator(block.end()));
-        block.erase(block.begin() + kBlockSize, block.end());
-        m_blocks.insert(m_blocks.begin() + qsizetype(at.block) + 1, std::move(upper));
+        Block& upper = newBlock(at.block + 1);
+        Block& lower = m_blocks[at.block];
+        upper.insert(upper.end(), std::make_move_iterator(lower.begin() + kBlockSize),
+                     std::make_move_iterator(lower.end()));
+        lower.erase(lower.begin() + kBlockSize, lower.end());
     }
     ++m_count;
     endInsertRows();

@@ -65,6 +65,7 @@ private:
     };
     using Block = std::vector<Entry>;
 
+    Block& newBlock(size_t at);
     Text* internText(const QString& text);
     void releaseText(Text* text);
     void renumberTexts();

@@ -16,7 +16,7 @@ VisitorRoster::VisitorRoster(VisitorTable& table, VisitorListModel& list, const 
 void VisitorRoster::AddVisitorNode(qint16 index) {
     const VisitorRow* row = m_table.row(index);
     if (!row || row->number().isEmpty()) return;
-    const QString key = QLatin1Char('V') + row->number();
+    const QString key = row->key();
     if (m_list.contains(key)) return;
     // Copy what the notice needs: the sound may let events run and change the row.
     const QString displayName = row->displayName;
@@ -30,7 +30,7 @@ void VisitorRoster::AddVisitorNode(qint16 index) {
 void VisitorRoster::RemoveVisitorNode(qint16 index) {
     const VisitorRow* row = m_table.row(index);
     if (!row || row->number().isEmpty()) return;
-    if (!m_list.remove(QLatin1Char('V') + row->number())) return;
+    if (!m_list.remove(row->key())) return;
     m_table.reset(index);
 }
 

@@ -14,8 +14,16 @@ class VisitorTable;
 // one or two cache lines of its row.
 struct alignas(64) VisitorRow {
 public:
-    // The key of the row; changed only through VisitorTable so that its number index stays exact.
+    // The visitor number; changed only through VisitorTable so that its number index stays exact.
     const QString& number() const { return m_number; }
+    // The key of the visitor's list entry and chat window: "V" + number.
+    QString key() const {
+        if (m_numberSize > kShortNumber) return QLatin1Char('V') + m_number;
+        QString key(m_numberSize + 1, Qt::Uninitialized);
+        key[0] = u'V';
+        std::copy_n(m_shortNumber.begin(), m_numberSize, reinterpret_cast<char16_t*>(key.data()) + 1);
+        return key;
+    }
     // Whether the row's number equals `number`; reads only the row itself when the number is short.
     bool hasNumber(QStringView number) const {
         if (number.size() != m_numberSize) return false;
@@ -61,6 +69,16 @@ public:
     QString operatingSystem;
     QString pageTitle;
     QString pageAddress;
+
+    // Asks for the texts' characters ahead of a step that reads or frees them all, so that their cache
+    // misses overlap instead of coming one after another.
+    void prefetchTexts() const {
+        for (const QString* text : {&typingText, &pendingMessages, &connectionState, &m_number, &ip, &location,
+                                    &pageEncoding, &userName, &displayName, &systemLanguage, &screenColours,
+                                    &screenSize, &referrer, &searchKeyword, &searchEngine, &browser,
+                                    &operatingSystem, &pageTitle, &pageAddress})
+            __builtin_prefetch(text->constData());
+    }
 
 private:
     void setNumber(const QString& number) {

@@ -67,6 +67,7 @@ void VisitorTable::setNumber(int index, const QString& number) {
 
 void VisitorTable::reset(int index) {
     if (!holds(index)) return;
+    m_rows[size_t(index)].prefetchTexts();
     setNumber(index, m_rows.front().m_number);
     m_rows[size_t(index)] = m_rows.front();
 }
