@@ -144,16 +144,20 @@ void BM_Dispatch(benchmark::State& state) {
     state.counters["rows"] = receiver.table.lastIndex();
     state.counters["listed"] = receiver.list.rowCount() - 1;
 }
-BENCHMARK(BM_Dispatch)->Arg(10)->Arg(10000)->MinTime(2.0)->Unit(benchmark::kNanosecond);
+// The machine's speed drifts over seconds: repeated, interleaved short runs and their medians compare
+// the two sizes under the same conditions.
+BENCHMARK(BM_Dispatch)->Arg(10)->Arg(10000)->MinTime(0.5)->Repetitions(8)->ReportAggregatesOnly(true)->Unit(
+    benchmark::kNanosecond);
 
-// Keeps the time per frame of every run, to report the cost with 10,000 visitors against 10.
+// Keeps the median time per frame of every size, to report the cost with 10,000 visitors against 10.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            realPerFrame[run.benchmark_name()] = run.GetAdjustedRealTime();
-            cpuPerFrame[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+            realPerFrame[run.run_name.args] = run.GetAdjustedRealTime();
+            cpuPerFrame[run.run_name.args] = run.GetAdjustedCPUTime();
         }
     }
     std::map<std::string, double> realPerFrame;
@@ -164,18 +168,22 @@ public:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // CPU time is the measure on a shared machine; wall time is printed beside it.
-    const std::string small = "BM_Dispatch/10/min_time:2.000";
-    const std::string large = "BM_Dispatch/10000/min_time:2.000";
+    const std::string small = "10";
+    const std::string large = "10000";
     if (reporter.cpuPerFrame.count(small) && reporter.cpuPerFrame.count(large)) {
         const double cpuSmall = reporter.cpuPerFrame[small], cpuLarge = reporter.cpuPerFrame[large];
         const double realSmall = reporter.realPerFrame[small], realLarge = reporter.realPerFrame[large];
-        std::printf("frames per second with 10000 visitors: %.0f CPU, %.0f wall (goal >= 1000000)\n",
+        std::printf("frames per second with 10000 visitors (median): %.0f CPU, %.0f wall (goal >= 1000000)\n",
                     1e9 / cpuLarge, 1e9 / realLarge);
-        std::printf("frames per second with 10 visitors: %.0f CPU, %.0f wall\n", 1e9 / cpuSmall,
+        std::printf("frames per second with 10 visitors (median): %.0f CPU, %.0f wall\n", 1e9 / cpuSmall,
                     1e9 / realSmall);
         std::printf("cost per frame, 10000 vs 10 visitors: %.2f CPU, %.2f wall (goal <= 1.5)\n",
                     cpuLarge / cpuSmall, realLarge / realSmall);

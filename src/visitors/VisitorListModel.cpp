@@ -100,30 +100,35 @@ quint64 VisitorListModel::tieOf(const QString& key) {
 }
 
 VisitorListModel::Position VisitorListModel::positionOf(const Text* text, quint64 tie, const QString& key) const {
-    const auto before = [&](const Entry& e) {
-        if (e.text->rank != text->rank) return e.text->rank < text->rank;
-        if (e.tie != tie) return e.tie < tie;
-        return e.key < key;
+    // Whether an entry of (entryText, entryTie) is before the wanted one; `entryKey` only on a tie.
+    const auto before = [&](const Text* entryText, quint64 entryTie, auto entryKey) {
+        if (entryText->rank != text->rank) return entryText->rank < text->rank;
+        if (entryTie != tie) return entryTie < tie;
+        return entryKey() < key;
     };
     // The first block whose last entry is not before the wanted one.
-    const auto block =
-        std::partition_point(m_blocks.begin(), m_blocks.end(), [&](const Block& b) { return before(b.back()); });
+    const auto block = std::partition_point(m_blocks.begin(), m_blocks.end(), [&](const Block& b) {
+        return before(b.lastText, b.lastTie, [&] { return b.entries.back().key; });
+    });
     int row = 0;
     for (auto it = m_blocks.begin(); it != block; ++it)
-        row += int(it->size());
+        row += int(it->entries.size());
     if (block == m_blocks.end()) {
         if (m_blocks.empty()) return {0, 0, 0};
-        return {m_blocks.size() - 1, m_blocks.back().size(), row};
+        return {m_blocks.size() - 1, m_blocks.back().entries.size(), row};
     }
-    const auto offset = size_t(std::partition_point(block->begin(), block->end(), before) - block->begin());
+    const auto at = std::partition_point(block->entries.begin(), block->entries.end(), [&](const Entry& e) {
+        return before(e.text, e.tie, [&] { return e.key; });
+    });
+    const auto offset = size_t(at - block->entries.begin());
     return {size_t(block - m_blocks.begin()), offset, row + int(offset)};
 }
 
 const VisitorListModel::Entry* VisitorListModel::entryAt(int row) const {
     if (row < 0 || row >= m_count) return nullptr;
     for (const Block& b : m_blocks) {
-        if (row < int(b.size())) return &b[size_t(row)];
-        row -= int(b.size());
+        if (row < int(b.entries.size())) return &b.entries[size_t(row)];
+        row -= int(b.entries.size());
     }
     return nullptr;
 }
@@ -131,7 +136,7 @@ const VisitorListModel::Entry* VisitorListModel::entryAt(int row) const {
 VisitorListModel::Block& VisitorListModel::newBlock(size_t at) {
     Block block;
     // Full capacity at once: growing a block would ask the allocator for ever larger pieces.
-    block.reserve(2 * kBlockSize + 1);
+    block.entries.reserve(2 * kBlockSize + 1);
     return *m_blocks.insert(m_blocks.begin() + qsizetype(at), std::move(block));
 }
 
@@ -144,13 +149,16 @@ bool VisitorListModel::add(const QString& key, const QString& text, int image, i
     m_keys.insert(key, shown);
     if (m_blocks.empty()) newBlock(0);
     Block& block = m_blocks[at.block];
-    block.insert(block.begin() + qsizetype(at.offset), Entry{shown, tie, key, image, selectedImage});
-    if (block.size() > 2 * kBlockSize) {
+    block.entries.insert(block.entries.begin() + qsizetype(at.offset), Entry{shown, tie, key, image, selectedImage});
+    block.refresh();
+    if (block.entries.size() > 2 * kBlockSize) {
         Block& upper = newBlock(at.block + 1);
         Block& lower = m_blocks[at.block];
-        upper.insert(upper.end(), std::make_move_iterator(lower.begin() + kBlockSize),
-                     std::make_move_iterator(lower.end()));
-        lower.erase(lower.begin() + kBlockSize, lower.end());
+        upper.entries.insert(upper.entries.end(), std::make_move_iterator(lower.entries.begin() + kBlockSize),
+                             std::make_move_iterator(lower.entries.end()));
+        lower.entries.erase(lower.entries.begin() + kBlockSize, lower.entries.end());
+        upper.refresh();
+        lower.refresh();
     }
     ++m_count;
     endInsertRows();
@@ -161,11 +169,14 @@ bool VisitorListModel::remove(const QString& key) {
     Text* shown = m_keys.value(key);
     if (!shown) return false;
     const Position at = positionOf(shown, tieOf(key), key);
-    if (at.block >= m_blocks.size() || at.offset >= m_blocks[at.block].size()) return false;
+    if (at.block >= m_blocks.size() || at.offset >= m_blocks[at.block].entries.size()) return false;
     beginRemoveRows({}, at.row, at.row);
     Block& block = m_blocks[at.block];
-    block.erase(block.begin() + qsizetype(at.offset));
-    if (block.empty()) m_blocks.erase(m_blocks.begin() + qsizetype(at.block));
+    block.entries.erase(block.entries.begin() + qsizetype(at.offset));
+    if (block.entries.empty())
+        m_blocks.erase(m_blocks.begin() + qsizetype(at.block));
+    else
+        block.refresh();
     m_keys.remove(key);
     --m_count;
     endRemoveRows();

@@ -63,7 +63,16 @@ private:
         size_t offset;
         int row;
     };
-    using Block = std::vector<Entry>;
+    struct Block {
+        std::vector<Entry> entries;
+        // Copied from the last entry, so that finding the block of an entry reads only the block array.
+        const Text* lastText = nullptr;
+        quint64 lastTie = 0;
+        void refresh() {
+            lastText = entries.back().text;
+            lastTie = entries.back().tie;
+        }
+    };
 
     Block& newBlock(size_t at);
     Text* internText(const QString& text);
