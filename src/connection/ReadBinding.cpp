@@ -33,7 +33,37 @@ QStringView readKey(QStringView text) {
 ReadBinding::ReadBinding(VisitorTable& table, MessageDispatcher& dispatcher)
     : m_table(table), m_dispatcher(dispatcher) {}
 
+namespace {
+// The key of a raw read when it is plain ASCII, as visitor numbers are (a TAB byte is never part of a
+// two-byte GBK character); empty otherwise.
+QByteArrayView asciiKey(QByteArrayView bytes) {
+    qsizetype start;
+    qsizetype end = bytes.size();
+    if (bytes.startsWith("02\t") && (start = bytes.indexOf('\t', 3)) >= 0) {
+        ++start;
+        const qsizetype tab = bytes.indexOf('\t', start);
+        if (tab >= 0) end = tab;
+    } else {
+        start = bytes.lastIndexOf('\t') + 1;
+    }
+    QByteArrayView key = bytes.sliced(start, end - start);
+    const qsizetype nul = key.indexOf('\0');
+    if (nul >= 0) key = key.first(nul);
+    for (char c : key) {
+        if (uchar(c) >= 0x80) return {};
+    }
+    return key;
+}
+} // namespace
+
 void ReadBinding::relayRead(QByteArrayView bytes) {
+    // Ask for the visitor's row while the read is decoded: on a busy site it is rarely in the cache.
+    const QByteArrayView key = asciiKey(bytes);
+    if (!key.isEmpty() && key.size() <= 32) {
+        char16_t wide[32];
+        std::copy(key.begin(), key.end(), wide);
+        m_table.prefetchRow(QStringView(wide, key.size()));
+    }
     bindRead(fromGbk(bytes));
 }
 

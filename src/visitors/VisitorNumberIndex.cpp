@@ -32,6 +32,20 @@ qint16 VisitorNumberIndex::first(QStringView number) const {
     return found;
 }
 
+void VisitorNumberIndex::prefetch(QStringView number) const {
+    const quint32 hash = hashOf(number);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask; m_slots[i].row; i = (i + 1) & mask) {
+        if (m_slots[i].hash == hash && size_t(m_slots[i].row) < m_rows.size())
+        {
+            // The row's first two cache lines hold what most frames change.
+            const auto* row = reinterpret_cast<const char*>(&m_rows[size_t(m_slots[i].row)]);
+            __builtin_prefetch(row);
+            __builtin_prefetch(row + 64);
+        }
+    }
+}
+
 VisitorNumberIndex::Rows VisitorNumberIndex::all(QStringView number) const {
     const quint32 hash = hashOf(number);
     const size_t mask = m_slots.size() - 1;

@@ -20,6 +20,8 @@ public:
     qint16 first(QStringView number) const;
     // Every row holding `number`, ascending.
     Rows all(QStringView number) const;
+    // Starts loading the rows that may hold `number` into the cache.
+    void prefetch(QStringView number) const;
     // `row` must already hold `number`; each row is in the index at most once.
     void add(QStringView number, qint16 row);
     void remove(QStringView number, qint16 row);

@@ -31,6 +31,8 @@ public:
 
     // The first row from index 1 whose number equals `number` exactly; 0 when there is none.
     qint16 findByNumber(QStringView number) const;
+    // Starts loading the rows of this number into the cache; finds nothing.
+    void prefetchRow(QStringView number) const { m_byNumber.prefetch(number); }
     using Rows = VisitorNumberIndex::Rows;
     // Every row from index 1 with this number, in index order.
     Rows rowsWithNumber(QStringView number) const;
