@@ -61,6 +61,9 @@ struct Receiver : Notifier, ChatWindows, PeerLink, ProfileImages {
             if (first < 1 || first > i || table.row(first)->number() != number) std::abort();
         }
         if (table.findByNumber(u"\x01never") != 0) std::abort();
+        for (int i = 0; i < list.rowCount(); ++i) {
+            if (list.rowOf(list.keyAt(i)) != i) std::abort();
+        }
     }
 };
 
