@@ -22,20 +22,21 @@
 #include <QTreeView>
 
 #include <memory>
+#include <optional>
 
 using namespace kovani;
 using namespace kovani::test;
 
 namespace {
 
+// The transcript's text once the template is in place. The answer may come after the wait gave up, so
+// it lands in storage of its own rather than on this stack.
 QString transcriptText(frmDialog& window) {
-    QString text;
-    bool done = false;
-    window.Web1->runClientScript(QStringLiteral("document.body.innerText"), [&](const QVariant& v) {
-        text = v.toString();
-        done = true;
-    });
-    return QTest::qWaitFor([&] { return done; }, 10000) ? text : QString();
+    if (!window.Web1->isReady()) return {};
+    const auto answer = std::make_shared<std::optional<QString>>();
+    window.Web1->runClientScript(QStringLiteral("document.body.innerText"),
+                                 [answer](const QVariant& v) { *answer = v.toString(); });
+    return QTest::qWaitFor([&] { return answer->has_value(); }, 10000) ? **answer : QString();
 }
 
 // Key presses that carry text, as an input method delivers them: QTest's key clicks are Latin-1 only.
