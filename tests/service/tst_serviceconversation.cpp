@@ -1,7 +1,7 @@
-// The client, built in this process as the program builds it, against kovani-service with a visitor in
-// headless Chromium: the visitor comes online into the visitor list, the operator opens the chat window
-// and invites, the visitor's message reaches the transcript and the operator's reply, typed into the
-// chat window, reaches the page; the history file keeps both lines.
+// The client, built in this process as the program builds it, against kovani-service (relay mode, then
+// direct mode) with a visitor in headless Chromium: the visitor comes online into the visitor list, the
+// operator opens the chat window and invites, the visitor's message reaches the transcript and the
+// operator's reply, typed into the chat window, reaches the page; the history file keeps both lines.
 #include "chat/ChatSession.h"
 #include "chat/ui/TranscriptView.h"
 #include "chat/ui/frmDialog.h"
@@ -53,10 +53,17 @@ QAction* toolbarAction(QToolBar* bar, const QString& key) {
 
 } // namespace
 
+// One run per way the service reaches the client: the relay, or visitors on the client's own listener.
 class TestServiceConversation : public QObject {
     Q_OBJECT
 
+public:
+    TestServiceConversation(QString serviceMode, QString connectionMode)
+        : m_serviceMode(std::move(serviceMode)), m_connectionMode(std::move(connectionMode)) {}
+
 private:
+    const QString m_serviceMode;
+    const QString m_connectionMode; // the client's ConnectionMode once it is logged in
     ServiceProcess m_service;
     HeadlessBrowser m_browser;
     ProgramFolder m_folder;
@@ -74,14 +81,15 @@ private slots:
     void initTestCase() {
         if (HeadlessBrowser::executable().isEmpty())
             QSKIP("Chromium is not installed (scripts/install-deps.sh)");
-        QVERIFY2(m_service.start(), qPrintable(m_service.output()));
+        qInfo("service mode %s", qPrintable(m_serviceMode));
+        QVERIFY2(m_service.start({QStringLiteral("--mode"), m_serviceMode}), qPrintable(m_service.output()));
         QVERIFY(m_folder.isValid());
         m_service.writeClientFiles(m_folder);
         m_app = std::make_unique<InProcessClient>(m_folder.path());
         QVERIFY(m_app->start());
         QVERIFY2(m_browser.start(), qPrintable(m_browser.lastError()));
-        // Login over the status channel, then the relay that the login answer names.
-        QTRY_COMPARE_WITH_TIMEOUT(client().ConnectionMode, QStringLiteral("SERVER"), 20000);
+        // Login over the status channel; in relay mode the relay that the login answer names follows.
+        QTRY_COMPARE_WITH_TIMEOUT(client().ConnectionMode, m_connectionMode, 20000);
         QVERIFY(!client().account.UserId.isEmpty());
     }
 
@@ -180,7 +188,9 @@ private slots:
 int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    TestServiceConversation test;
-    return QTest::qExec(&test, argc, argv);
+    TestServiceConversation relay(QStringLiteral("relay"), QStringLiteral("SERVER"));
+    TestServiceConversation direct(QStringLiteral("direct"), QStringLiteral("P2P"));
+    const int relayFailures = QTest::qExec(&relay, argc, argv);
+    return relayFailures + QTest::qExec(&direct, argc, argv);
 }
 #include "tst_serviceconversation.moc"
