@@ -1,7 +1,8 @@
 // The client, built in this process as the program builds it, against kovani-service (relay mode, then
 // direct mode) with a visitor in headless Chromium: the visitor comes online into the visitor list, the
 // operator opens the chat window and invites, the visitor's message reaches the transcript and the
-// operator's reply, typed into the chat window, reaches the page; the history file keeps both lines.
+// operator's reply, typed into the chat window, reaches the page; the history file keeps both lines;
+// the visitor who leaves leaves the visitor list.
 #include "chat/ChatSession.h"
 #include "chat/ui/TranscriptView.h"
 #include "chat/ui/frmDialog.h"
@@ -182,6 +183,13 @@ private slots:
         QVERIFY(history.lastIndexOf(QStringLiteral("class=\"im_from\" usr=\"本机访客\""), visitorLine) > 0);
         QVERIFY(history.lastIndexOf(QStringLiteral("class=\"im_to\" usr=\"您\""), operatorLine) >
                 visitorLine);
+    }
+
+    void visitorWhoLeavesLeavesTheVisitorList() {
+        QVERIFY(!m_vid.isEmpty());
+        m_browser.evaluate(QStringLiteral("location.href = 'about:blank'"));
+        QTRY_VERIFY_WITH_TIMEOUT(!client().visitorList.contains(QStringLiteral("V") + m_vid), 20000);
+        QCOMPARE(client().visitorTable.findByNumber(m_vid), qint16(0));
     }
 };
 
