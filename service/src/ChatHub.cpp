@@ -62,9 +62,9 @@ void ChatHub::logout(const QString& userId) {
     Account* a = account(userId);
     if (!a) return;
     a->loggedIn = false;
-    a->pollQueue.clear();
     if (ClientLink* link = m_links.value(userId)) link->closeLink();
     m_links.remove(userId);
+    a->pollQueue.clear();
 }
 
 void ChatHub::clientLoggedIn(const QString& userId) {
@@ -101,6 +101,15 @@ void ChatHub::detachClient(ClientLink* link) {
     for (auto it = m_links.begin(); it != m_links.end();) {
         if (it.value() == link || it.value().isNull()) it = m_links.erase(it);
         else ++it;
+    }
+}
+
+void ChatHub::keepUndelivered(const QString& userId, std::deque<std::pair<QString, QString>>&& frames) {
+    Account* a = account(userId);
+    if (!a || !a->loggedIn) return;
+    while (!frames.empty() && a->pollQueue.size() < Account::kMaxPollQueue) {
+        a->pollQueue.push_front(std::move(frames.back()));
+        frames.pop_back();
     }
 }
 

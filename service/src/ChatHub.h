@@ -1,6 +1,7 @@
 // The service's state: accounts, their visitors, and the routing of frames between the operator's
 // client (relay, HTTP poll or direct bridge) and the visitors' browsers.
 #pragma once
+#include <deque>
 #include "Account.h"
 #include "Visitor.h"
 
@@ -38,6 +39,9 @@ public:
     // The operator's side. A link is a relay connection or a direct bridge; one per account.
     void attachClient(const QString& userId, ClientLink* link);
     void detachClient(ClientLink* link);
+    // Frames a client link took but could not send before it went away: they wait for the client's
+    // next link or poll, ahead of what came after them.
+    void keepUndelivered(const QString& userId, std::deque<std::pair<QString, QString>>&& frames);
     void fromClient(const QString& userId, const QString& visitor, const QStringList& frame);
     // Frames not about a visitor ("21", "22").
     void notifyClient(const QString& userId, const QString& frame);

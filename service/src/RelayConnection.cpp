@@ -14,12 +14,18 @@ RelayConnection::RelayConnection(QTcpSocket* socket, ChatHub& hub, QObject* pare
     connect(&m_pace, &QTimer::timeout, this, &RelayConnection::flush);
     connect(m_socket, &QTcpSocket::readyRead, this, &RelayConnection::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
-        m_hub.detachClient(this);
+        detach();
         deleteLater();
     });
 }
 
-RelayConnection::~RelayConnection() { m_hub.detachClient(this); }
+RelayConnection::~RelayConnection() { detach(); }
+
+void RelayConnection::detach() {
+    m_hub.detachClient(this);
+    if (!m_userId.isEmpty()) m_hub.keepUndelivered(m_userId, std::move(m_queue));
+    m_queue.clear();
+}
 
 void RelayConnection::onReadyRead() {
     const QList<RelayInput> inputs = m_reader.feed(m_socket->readAll());
@@ -72,8 +78,7 @@ void RelayConnection::flush() {
 }
 
 void RelayConnection::closeLink() {
-    m_hub.detachClient(this);
-    m_queue.clear();
+    detach();
     m_socket->disconnectFromHost();
 }
 

@@ -30,6 +30,8 @@ public:
     QString userId() const { return m_userId; }
 
 private:
+    // Leaves the hub, handing back what it has not sent.
+    void detach();
     void onReadyRead();
     void flush();
 
