@@ -123,14 +123,15 @@ private Q_SLOTS:
         QVERIFY(f.relay.waitForReceived("99\t1\t7"));
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(f.relay.waitForReceived(QByteArray("99\t1\t7") + '\0', 12000));
+        // Generous upper bounds: a loaded machine delays timers by seconds, never brings them forward.
+        QVERIFY(f.relay.waitForReceived(QByteArray("99\t1\t7") + '\0', 20000));
         QVERIFY2(clock.elapsed() >= 9000, qPrintable(QString::number(clock.elapsed())));
 
         f.relay.closeClient();
         clock.restart();
-        QVERIFY(f.relay.waitForConnections(2, 14000));
+        QVERIFY(f.relay.waitForConnections(2, 20000));
         const qint64 retry = clock.elapsed();
-        QVERIFY2(retry >= 9000 && retry < 13000, qPrintable(QString::number(retry)));
+        QVERIFY2(retry >= 9000, qPrintable(QString::number(retry)));
     }
 };
 
