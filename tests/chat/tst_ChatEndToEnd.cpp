@@ -7,6 +7,7 @@
 #include "common/Gbk.h"
 #include "history/HistoryStore.h"
 #include "support/ConnectionFixture.h"
+#include "support/TranscriptScript.h"
 #include "support/VisitorFixture.h"
 
 #include <QAction>
@@ -50,14 +51,8 @@ class tst_ChatEndToEnd : public QObject {
     }
 
     QString transcriptHtml(frmDialog& w) {
-        QString html;
-        bool done = false;
-        w.Web1->runClientScript(QStringLiteral("document.body.innerHTML"), [&](const QVariant& v) {
-            html = v.toString();
-            done = true;
-        });
-        (void)QTest::qWaitFor([&] { return done; }, 10000);
-        return html;
+        const auto html = evaluateTranscript(*w.Web1, QStringLiteral("document.body.innerHTML"));
+        return html.value_or(QVariant()).toString();
     }
 
     // What the relay received after `mark` bytes, once it holds `bytes`.

@@ -1,4 +1,5 @@
 #include "chat/ui/TranscriptView.h"
+#include "support/TranscriptScript.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -13,14 +14,7 @@ class tst_TranscriptView : public QObject {
     Q_OBJECT
 
     QVariant evaluate(TranscriptView& view, const QString& script) {
-        QVariant result;
-        bool done = false;
-        view.runClientScript(script, [&](const QVariant& v) {
-            result = v;
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }, 10000)) return QStringLiteral("<no answer>");
-        return result;
+        return test::evaluateTranscript(view, script).value_or(QStringLiteral("<no answer>"));
     }
 
     const QUrl kBase{QStringLiteral("http://127.0.0.1:9/")};

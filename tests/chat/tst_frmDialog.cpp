@@ -4,6 +4,7 @@
 #include "chat/ui/frmDialog.h"
 #include "startup/Client.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/TranscriptScript.h"
 #include "visitors/PeerLink.h"
 
 #include <QAction>
@@ -40,14 +41,8 @@ class tst_frmDialog : public QObject {
     FakePeers peers;
 
     QString transcriptText(frmDialog& w) {
-        QString text;
-        bool done = false;
-        w.Web1->runClientScript(QStringLiteral("document.body.innerText"), [&](const QVariant& v) {
-            text = v.toString();
-            done = true;
-        });
-        QTest::qWaitFor([&] { return done; }, 10000);
-        return text;
+        const auto text = test::evaluateTranscript(*w.Web1, QStringLiteral("document.body.innerText"));
+        return text.value_or(QVariant()).toString();
     }
 
     frmDialog* open(const QString& number) {

@@ -12,6 +12,7 @@
 #include "support/InProcessClient.h"
 #include "support/ProgramFolder.h"
 #include "support/ServiceProcess.h"
+#include "support/TranscriptScript.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,22 +23,16 @@
 #include <QToolBar>
 #include <QTreeView>
 
-#include <memory>
-#include <optional>
-
 using namespace kovani;
 using namespace kovani::test;
 
 namespace {
 
-// The transcript's text once the template is in place. The answer may come after the wait gave up, so
-// it lands in storage of its own rather than on this stack.
+// The transcript's text once the template is in place.
 QString transcriptText(frmDialog& window) {
     if (!window.Web1->isReady()) return {};
-    const auto answer = std::make_shared<std::optional<QString>>();
-    window.Web1->runClientScript(QStringLiteral("document.body.innerText"),
-                                 [answer](const QVariant& v) { *answer = v.toString(); });
-    return QTest::qWaitFor([&] { return answer->has_value(); }, 10000) ? **answer : QString();
+    const auto text = evaluateTranscript(*window.Web1, QStringLiteral("document.body.innerText"));
+    return text.value_or(QVariant()).toString();
 }
 
 // Key presses that carry text, as an input method delivers them: QTest's key clicks are Latin-1 only.
