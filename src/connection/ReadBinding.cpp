@@ -8,53 +8,40 @@ namespace kovani {
 
 namespace {
 
-constexpr QChar kTab(u'\t');
 constexpr QChar kNul(u'\0');
 
-// Field 2 of a read that starts with "02", else its last field (the whole read when it has no TAB).
-QStringView readKey(QStringView text) {
-    const qsizetype firstTab = text.indexOf(kTab);
-    if (firstTab == 2 && text.startsWith(u"02")) {
-        const qsizetype start = text.indexOf(kTab, firstTab + 1);
+// Field 2 of a read that starts with "02", else its last field (the whole read when it has no TAB). The
+// same rule serves the decoded text and the raw GBK bytes: a TAB byte is never part of a two-byte character.
+template <typename View, typename Char> View readKey(View read) {
+    constexpr Char tab(u'\t');
+    const qsizetype firstTab = read.indexOf(tab);
+    if (firstTab == 2 && read[0] == Char(u'0') && read[1] == Char(u'2')) {
+        const qsizetype start = read.indexOf(tab, firstTab + 1);
         if (start >= 0) {
-            const qsizetype end = text.indexOf(kTab, start + 1);
-            return text.mid(start + 1, end < 0 ? -1 : end - start - 1);
+            const qsizetype end = read.indexOf(tab, start + 1);
+            return end < 0 ? read.sliced(start + 1) : read.sliced(start + 1, end - start - 1);
         }
     }
-    QStringView last = text.mid(text.lastIndexOf(kTab) + 1);
+    View last = read.sliced(read.lastIndexOf(tab) + 1);
     // A NUL ends a frame, so a read that ends with one (a keep-alive sent right behind a frame) keys by
     // the number before it.
-    const qsizetype nul = last.indexOf(kNul);
-    return nul < 0 ? last : last.left(nul);
+    const qsizetype nul = last.indexOf(Char(u'\0'));
+    return nul < 0 ? last : last.first(nul);
+}
+
+// The key of a raw read when it is plain ASCII, as visitor numbers are; empty otherwise.
+QByteArrayView asciiKey(QByteArrayView bytes) {
+    const QByteArrayView key = readKey<QByteArrayView, char>(bytes);
+    for (char c : key) {
+        if (uchar(c) >= 0x80) return {};
+    }
+    return key;
 }
 
 } // namespace
 
 ReadBinding::ReadBinding(VisitorTable& table, MessageDispatcher& dispatcher)
     : m_table(table), m_dispatcher(dispatcher) {}
-
-namespace {
-// The key of a raw read when it is plain ASCII, as visitor numbers are (a TAB byte is never part of a
-// two-byte GBK character); empty otherwise.
-QByteArrayView asciiKey(QByteArrayView bytes) {
-    qsizetype start;
-    qsizetype end = bytes.size();
-    if (bytes.startsWith("02\t") && (start = bytes.indexOf('\t', 3)) >= 0) {
-        ++start;
-        const qsizetype tab = bytes.indexOf('\t', start);
-        if (tab >= 0) end = tab;
-    } else {
-        start = bytes.lastIndexOf('\t') + 1;
-    }
-    QByteArrayView key = bytes.sliced(start, end - start);
-    const qsizetype nul = key.indexOf('\0');
-    if (nul >= 0) key = key.first(nul);
-    for (char c : key) {
-        if (uchar(c) >= 0x80) return {};
-    }
-    return key;
-}
-} // namespace
 
 void ReadBinding::relayRead(QByteArrayView bytes) {
     // Ask for the visitor's row while the read is decoded: on a busy site it is rarely in the cache.
@@ -68,7 +55,7 @@ void ReadBinding::relayRead(QByteArrayView bytes) {
 }
 
 void ReadBinding::bindRead(QStringView text) {
-    const QStringView key = readKey(text);
+    const QStringView key = readKey<QStringView, QChar>(text);
     qint16 row = m_table.findByNumber(key);
     if (!row) row = m_table.append(key.toString());
     if (!row) return; // the table is full: the read is dropped
