@@ -48,15 +48,14 @@ public:
     }
 
     QByteArray arrival(qint64 number) const {
-        return toGbk(
-            QStringLiteral("02\t-2\t%1\t10.%2.%3.7\t%B9%E3%B6%AB%CA%A1%C9%EE%DB%DA%CA%D0\t2026-12-15 "
-                           "08:30:05\t2026-12-14 21:00:00\tutf-8\t\tzh-cn\t24\t1920*1080\t"
+        static const QByteArray details = toGbk(
+            QStringLiteral("\t%B9%E3%B6%AB%CA%A1%C9%EE%DB%DA%CA%D0\t2026-12-15 08:30:05\t2026-12-14 21:00:00\t"
+                           "utf-8\t\tzh-cn\t24\t1920*1080\t"
                            "https://www.baidu.com/s?ie=utf-8&wd=%E5%9C%A8%E7%BA%BF%E5%AE%A2%E6%9C%8D\t"
                            "\t\tChrome 120\tWindows 10\t\t产品介绍 - 示例公司\thttps://www.example.com/"
-                           "products.html")
-                .arg(number)
-                .arg(number % 250)
-                .arg(number / 250 % 250));
+                           "products.html"));
+        return "02\t-2\t" + QByteArray::number(number) + "\t10." + QByteArray::number(number % 250) + '.' +
+               QByteArray::number(number / 250 % 250) + ".7" + details;
     }
 
     // The next `count` reads; starting state: every visitor online.
@@ -76,16 +75,17 @@ public:
                     out.push_back(arrival(number));
                 }
             } else if (pick < 10) { // a visitor leaves
-                out.push_back(toGbk(QStringLiteral("86\t%1").arg(number)));
+                out.push_back("86\t" + QByteArray::number(number));
                 m_online[who] = m_online.back();
                 m_online.pop_back();
                 if (m_online.empty()) m_online.push_back(m_nextNumber++);
             } else if (pick < 40) {
-                out.push_back(toGbk(
-                    QStringLiteral("03\t-1\t<font color='#000000'>你好，请问这个产品有货吗？</font>\t%1")
-                        .arg(number)));
+                static const QByteArray message =
+                    toGbk(QStringLiteral("03\t-1\t<font color='#000000'>你好，请问这个产品有货吗？</font>\t"));
+                out.push_back(message + QByteArray::number(number));
             } else {
-                out.push_back(toGbk(QStringLiteral("05\t请问这个产品\t%1").arg(number)));
+                static const QByteArray typing = toGbk(QStringLiteral("05\t请问这个产品\t"));
+                out.push_back(typing + QByteArray::number(number));
             }
         }
         return out;

@@ -113,7 +113,7 @@ void MessageDispatcher::CheckData(qint16 index, QStringView frame) {
     const QStringView code = f[0];
 
     if (code == u"05") {
-        setText(m_table.row(index)->typingText, f, 1);
+        if (f.size() > 1) m_table.row(index)->typingText = f[1];
     } else if (code == u"03") {
         m_table.row(index)->typingText.clear();
         if (f.size() > 2) appendEntry(index, f[1], f[2]);

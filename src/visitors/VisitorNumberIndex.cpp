@@ -11,17 +11,18 @@ namespace kovani {
 VisitorNumberIndex::VisitorNumberIndex(const std::vector<VisitorRow>& rows)
     : m_rows(rows), m_slots(64), m_seed(QHashSeed::globalSeed()) {}
 
-quint32 VisitorNumberIndex::hashOf(QStringView number) const {
-    const size_t h = qHash(number, m_seed);
-    return quint32(h ^ (quint64(h) >> 32));
+quint16 VisitorNumberIndex::hashOf(QStringView number) const {
+    quint64 h = qHash(number, m_seed);
+    h ^= h >> 32;
+    return quint16(h ^ (h >> 16));
 }
 
-bool VisitorNumberIndex::holds(const Slot& slot, quint32 hash, QStringView number) const {
+bool VisitorNumberIndex::holds(const Slot& slot, quint16 hash, QStringView number) const {
     return slot.hash == hash && size_t(slot.row) < m_rows.size() && m_rows[size_t(slot.row)].hasNumber(number);
 }
 
 qint16 VisitorNumberIndex::first(QStringView number) const {
-    const quint32 hash = hashOf(number);
+    const quint16 hash = hashOf(number);
     const size_t mask = m_slots.size() - 1;
     qint16 found = 0;
     // Rows of one number may sit anywhere in the run of used slots: look through all of it.
@@ -33,7 +34,7 @@ qint16 VisitorNumberIndex::first(QStringView number) const {
 }
 
 void VisitorNumberIndex::prefetch(QStringView number) const {
-    const quint32 hash = hashOf(number);
+    const quint16 hash = hashOf(number);
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask; m_slots[i].row; i = (i + 1) & mask) {
         if (m_slots[i].hash == hash && size_t(m_slots[i].row) < m_rows.size())
@@ -47,7 +48,7 @@ void VisitorNumberIndex::prefetch(QStringView number) const {
 }
 
 VisitorNumberIndex::Rows VisitorNumberIndex::all(QStringView number) const {
-    const quint32 hash = hashOf(number);
+    const quint16 hash = hashOf(number);
     const size_t mask = m_slots.size() - 1;
     Rows rows;
     for (size_t i = hash & mask; m_slots[i].row; i = (i + 1) & mask) {
@@ -58,7 +59,7 @@ VisitorNumberIndex::Rows VisitorNumberIndex::all(QStringView number) const {
 }
 
 void VisitorNumberIndex::add(QStringView number, qint16 row) {
-    if ((m_used + 1) * 2 > m_slots.size()) grow();
+    if ((m_used + 1) * 4 > m_slots.size() * 3) grow();
     place({hashOf(number), row});
     ++m_used;
 }
@@ -80,7 +81,7 @@ void VisitorNumberIndex::grow() {
 }
 
 void VisitorNumberIndex::remove(QStringView number, qint16 row) {
-    const quint32 hash = hashOf(number);
+    const quint16 hash = hashOf(number);
     const size_t mask = m_slots.size() - 1;
     size_t hole = hash & mask;
     while (m_slots[hole].row != row) {

@@ -1,5 +1,6 @@
-// Finds visitor rows by number without scanning the table: open addressing over (hash, row) pairs, each
-// candidate checked against the row's own number, so the lookup touches one small array and one row.
+// Finds visitor rows by number without scanning the table: open addressing over 4-byte (hash bits, row)
+// slots, each candidate checked against the row's own number. The slots of 10,000 visitors take 64 KB, so
+// on a busy site they stay in the cache and a lookup touches one row.
 #pragma once
 #include <QStringView>
 #include <QVarLengthArray>
@@ -28,17 +29,19 @@ public:
     void clear();
 
 private:
+    // The low 16 bits of the number's hash: they hold the slot's home (the table has at most 65,536 slots)
+    // and filter out most other numbers before their row is read.
     struct Slot {
-        quint32 hash = 0;
+        quint16 hash = 0;
         qint16 row = 0; // 0: free
     };
-    quint32 hashOf(QStringView number) const;
-    bool holds(const Slot& slot, quint32 hash, QStringView number) const;
+    quint16 hashOf(QStringView number) const;
+    bool holds(const Slot& slot, quint16 hash, QStringView number) const;
     void grow();
     void place(Slot slot);
 
     const std::vector<VisitorRow>& m_rows;
-    std::vector<Slot> m_slots; // a power of two, at most half used
+    std::vector<Slot> m_slots; // a power of two, at most three quarters used
     size_t m_used = 0;
     size_t m_seed;
 };

@@ -1,5 +1,7 @@
 // One visitor of the visitor table: the visitor's number, connection state, details and chat mailbox.
 #pragma once
+#include "common/InlineText.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -10,8 +12,8 @@ namespace kovani {
 
 class VisitorTable;
 
-// The fields that nearly every frame reads or writes come first, so that a frame of a busy site touches
-// one or two cache lines of its row.
+// The fields that nearly every frame reads or writes come first and fill the row's first two cache lines,
+// so that a frame of a busy site touches only those; a short typing text is kept inside them.
 struct alignas(64) VisitorRow {
 public:
     // The visitor number; changed only through VisitorTable so that its number index stays exact.
@@ -26,23 +28,21 @@ public:
     }
     // Whether the row's number equals `number`; reads only the row itself when the number is short.
     bool hasNumber(QStringView number) const {
-        if (number.size() != m_numberSize) return false;
-        if (m_numberSize <= kShortNumber)
-            return std::equal(number.begin(), number.end(), m_shortNumber.begin(),
-                              [](QChar a, char16_t b) { return a.unicode() == b; });
-        return m_number == number;
+        if (m_numberSize > kShortNumber) return m_number == number;
+        return number.size() == m_numberSize && std::equal(number.begin(), number.end(), m_shortNumber.begin(),
+                                                           [](QChar a, char16_t b) { return a.unicode() == b; });
     }
 
 private:
     friend class VisitorTable;
     static constexpr int kShortNumber = 12;
     std::array<char16_t, kShortNumber> m_shortNumber{}; // the number itself when it is this short
-    qsizetype m_numberSize = 0;
+    qint32 m_numberSize = 0;
 
 public:
     qint16 shakeFlag = 0;   // -1 set, 0 clear
     qint16 infoChanged = 0; // -1 set, 0 clear
-    QString typingText;
+    InlineText<22> typingText;
     // Entries for the chat window, each a NUL followed by the entry's text.
     QString pendingMessages;
     QString connectionState;
@@ -73,7 +73,7 @@ public:
     // Asks for the texts' characters ahead of a step that reads or frees them all, so that their cache
     // misses overlap instead of coming one after another.
     void prefetchTexts() const {
-        for (const QString* text : {&typingText, &pendingMessages, &connectionState, &m_number, &ip, &location,
+        for (const QString* text : {&pendingMessages, &connectionState, &m_number, &ip, &location,
                                     &pageEncoding, &userName, &displayName, &systemLanguage, &screenColours,
                                     &screenSize, &referrer, &searchKeyword, &searchEngine, &browser,
                                     &operatingSystem, &pageTitle, &pageAddress})
@@ -83,7 +83,7 @@ public:
 private:
     void setNumber(const QString& number) {
         m_number = number;
-        m_numberSize = number.size();
+        m_numberSize = qint32(number.size());
         if (m_numberSize <= kShortNumber) std::copy_n(number.utf16(), m_numberSize, m_shortNumber.begin());
     }
 };

@@ -74,7 +74,7 @@ void TestReadBinding::directReadJoinsFrames() {
     fx.client.readBinding.directRead(2, QByteArray("05\thel\0"
                                                    "05\thello\0",
                                                    16));
-    QCOMPARE(fx.row(2).typingText, QStringLiteral("hel05"));
+    QCOMPARE(fx.row(2).typingText.toString(), QStringLiteral("hel05"));
     QVERIFY(fx.row(1).typingText.isEmpty());
     QCOMPARE(fx.client.visitorTable.lastIndex(), 2);
 }
@@ -106,7 +106,7 @@ void TestReadBinding::fullTableDropsRead() {
     QVERIFY(fx.hooks.calls.isEmpty());
     // A known visitor is still served.
     fx.client.readBinding.bindRead(u"05\tabc\t5");
-    QCOMPARE(table.row(5)->typingText, QStringLiteral("abc"));
+    QCOMPARE(table.row(5)->typingText.toString(), QStringLiteral("abc"));
 }
 
 QTEST_GUILESS_MAIN(TestReadBinding)

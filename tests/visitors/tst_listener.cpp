@@ -118,7 +118,7 @@ private Q_SLOTS:
         second->write(QByteArray("05\thel") + '\0' + "05\tlo" + '\0');
         QVERIFY(QTest::qWaitFor([&] { return !f.client.visitorTable.row(2)->typingText.isEmpty(); }));
         // Both typing frames of one read are handed on as one frame without its NULs: "05", "hel05", "lo".
-        QCOMPARE(f.client.visitorTable.row(2)->typingText, QStringLiteral("hel05"));
+        QCOMPARE(f.client.visitorTable.row(2)->typingText.toString(), QStringLiteral("hel05"));
         QVERIFY(f.client.visitorTable.row(1)->typingText.isEmpty());
     }
 

@@ -52,6 +52,13 @@ void TestMessageDispatcher::codes_data() {
     QTest::newRow("typing") << "-2"
                             << "1000" << QStringList{"05\thel"} << ""
                             << "hel" << 0 << none;
+    const QString longer = QStringLiteral("请问这个产品什么时候有货，可以送到上海浦东新区吗？谢谢");
+    QTest::newRow("typing grows long, shrinks, grows again")
+        << "-2"
+        << "1000" << QStringList{"05\t" + longer + "!", "05\t请问", "05\t" + longer} << "" << longer << 0 << none;
+    QTest::newRow("typing long text then a short one")
+        << "-2"
+        << "1000" << QStringList{"05\t" + longer, "05\t请问"} << "" << "请问" << 0 << none;
     QTest::newRow("typing then message") << "-2"
                                          << "1000" << QStringList{"05\thel", "03\t-1\thello"}
                                          << entry("-1", "hello") << "" << 0 << QStringList{msg, open};
@@ -140,7 +147,7 @@ void TestMessageDispatcher::codes() {
         fx.client.dispatcher.CheckData(r, frame);
 
     QCOMPARE(fx.row(r).pendingMessages, pending);
-    QCOMPARE(fx.row(r).typingText, typing);
+    QCOMPARE(fx.row(r).typingText.toString(), typing);
     QCOMPARE(int(fx.row(r).shakeFlag), shake);
     QCOMPARE(fx.hooks.calls, calls);
     QCOMPARE(fx.client.visitorTable.lastIndex(), 1);
