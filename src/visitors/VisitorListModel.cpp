@@ -1,6 +1,7 @@
 #include "visitors/VisitorListModel.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace kovani {
@@ -52,6 +53,7 @@ QHash<int, QByteArray> VisitorListModel::roleNames() const {
 void VisitorListModel::reset() {
     beginResetModel();
     m_blocks.clear();
+    m_rowTree.clear();
     m_count = 0;
     m_keys.clear();
     m_texts.clear();
@@ -110,13 +112,15 @@ VisitorListModel::Position VisitorListModel::positionOf(const Text* text, quint6
     const auto block = std::partition_point(m_blocks.begin(), m_blocks.end(), [&](const Block& b) {
         return before(b.lastText, b.lastTie, [&] { return b.entries.back().key; });
     });
-    int row = 0;
-    for (auto it = m_blocks.begin(); it != block; ++it)
-        row += int(it->entries.size());
     if (block == m_blocks.end()) {
         if (m_blocks.empty()) return {0, 0, 0};
-        return {m_blocks.size() - 1, m_blocks.back().entries.size(), row};
+        return {m_blocks.size() - 1, m_blocks.back().entries.size(), m_count};
     }
+    // Load the whole block at once: the search below would otherwise wait for each line in turn.
+    const auto* bytes = reinterpret_cast<const char*>(block->entries.data());
+    for (size_t i = 0; i < block->entries.size() * sizeof(Entry); i += 64)
+        __builtin_prefetch(bytes + i);
+    const int row = rowsBefore(size_t(block - m_blocks.begin()));
     const auto at = std::partition_point(block->entries.begin(), block->entries.end(), [&](const Entry& e) {
         return before(e.text, e.tie, [&] { return e.key; });
     });
@@ -126,11 +130,37 @@ VisitorListModel::Position VisitorListModel::positionOf(const Text* text, quint6
 
 const VisitorListModel::Entry* VisitorListModel::entryAt(int row) const {
     if (row < 0 || row >= m_count) return nullptr;
-    for (const Block& b : m_blocks) {
-        if (row < int(b.entries.size())) return &b.entries[size_t(row)];
-        row -= int(b.entries.size());
+    // Descend the tree to the last block whose preceding rows are at most `row`.
+    size_t at = 0;
+    for (size_t step = std::bit_floor(m_rowTree.size()); step; step /= 2) {
+        if (at + step < m_rowTree.size() && m_rowTree[at + step] <= row) {
+            at += step;
+            row -= m_rowTree[at];
+        }
     }
-    return nullptr;
+    if (at >= m_blocks.size() || row >= int(m_blocks[at].entries.size())) return nullptr;
+    return &m_blocks[at].entries[size_t(row)];
+}
+
+int VisitorListModel::rowsBefore(size_t block) const {
+    int rows = 0;
+    for (size_t i = block; i > 0; i &= i - 1)
+        rows += m_rowTree[i];
+    return rows;
+}
+
+void VisitorListModel::countRows(size_t block, int delta) {
+    for (size_t i = block + 1; i < m_rowTree.size(); i += i & (~i + 1))
+        m_rowTree[i] += delta;
+}
+
+void VisitorListModel::recountRows() {
+    m_rowTree.assign(m_blocks.size() + 1, 0);
+    for (size_t i = 1; i < m_rowTree.size(); ++i) {
+        m_rowTree[i] += int(m_blocks[i - 1].entries.size());
+        const size_t parent = i + (i & (~i + 1));
+        if (parent < m_rowTree.size()) m_rowTree[parent] += m_rowTree[i];
+    }
 }
 
 VisitorListModel::Block& VisitorListModel::newBlock(size_t at) {
@@ -159,6 +189,11 @@ bool VisitorListModel::add(const QString& key, const QString& text, int image, i
         lower.entries.erase(lower.entries.begin() + kBlockSize, lower.entries.end());
         upper.refresh();
         lower.refresh();
+        recountRows();
+    } else if (m_rowTree.size() != m_blocks.size() + 1) {
+        recountRows();
+    } else {
+        countRows(at.block, 1);
     }
     ++m_count;
     endInsertRows();
@@ -166,18 +201,22 @@ bool VisitorListModel::add(const QString& key, const QString& text, int image, i
 }
 
 bool VisitorListModel::remove(const QString& key) {
-    Text* shown = m_keys.value(key);
-    if (!shown) return false;
+    const auto found = m_keys.constFind(key);
+    if (found == m_keys.cend()) return false;
+    Text* shown = found.value();
     const Position at = positionOf(shown, tieOf(key), key);
     if (at.block >= m_blocks.size() || at.offset >= m_blocks[at.block].entries.size()) return false;
     beginRemoveRows({}, at.row, at.row);
     Block& block = m_blocks[at.block];
     block.entries.erase(block.entries.begin() + qsizetype(at.offset));
-    if (block.entries.empty())
+    if (block.entries.empty()) {
         m_blocks.erase(m_blocks.begin() + qsizetype(at.block));
-    else
+        recountRows();
+    } else {
         block.refresh();
-    m_keys.remove(key);
+        countRows(at.block, -1);
+    }
+    m_keys.erase(found);
     --m_count;
     endRemoveRows();
     releaseText(shown);

@@ -83,11 +83,18 @@ private:
     Position positionOf(const Text* text, quint64 tie, const QString& key) const;
     const Entry* entryAt(int row) const;
 
+    // Rows before the block: a Fenwick tree over the blocks' sizes, so that finding a row does not walk
+    // every block before it.
+    int rowsBefore(size_t block) const;
+    void countRows(size_t block, int delta);
+    void recountRows();
+
     // Entries in text order, cut into short blocks so that adding or removing one among thousands moves
     // only a few entries.
-    static constexpr size_t kBlockSize = 64;
+    static constexpr size_t kBlockSize = 16;
     QCollator m_collator;
     std::vector<Block> m_blocks;
+    std::vector<int> m_rowTree; // 1-based
     int m_count = 0;
     QHash<QString, Text*> m_keys;                // key -> text of its entry
     QHash<QString, Text*> m_texts;               // text -> its record

@@ -6,6 +6,7 @@ namespace kovani {
 
 VisitorTable::VisitorTable() {
     m_rows.emplace_back();
+    m_recentlyBlanked.reserve(kRecentlyBlanked);
 }
 
 qint16 VisitorTable::findByNumber(QStringView number) const {
@@ -47,11 +48,19 @@ qint16 VisitorTable::append(const QString& number) {
         indexAdd(number, index);
         return index;
     }
-    qint16 index = nextBlank(1);
-    while (index && !m_rows[size_t(index)].connectionState.isEmpty())
+    const auto reusable = [this](qint16 i) {
+        return holds(i) && m_rows[size_t(i)].number().isEmpty() && m_rows[size_t(i)].connectionState.isEmpty();
+    };
+    qint16 index = 0;
+    while (!index && !m_recentlyBlanked.empty()) {
+        if (reusable(m_recentlyBlanked.back())) index = m_recentlyBlanked.back();
+        m_recentlyBlanked.pop_back();
+    }
+    if (!index) index = nextBlank(1);
+    while (index && !reusable(index))
         index = nextBlank(index + 1);
     if (!index) return 0;
-    reset(index);
+    blank(index);
     setNumber(index, number);
     return index;
 }
@@ -67,9 +76,16 @@ void VisitorTable::setNumber(int index, const QString& number) {
 
 void VisitorTable::reset(int index) {
     if (!holds(index)) return;
-    m_rows[size_t(index)].prefetchTexts();
-    setNumber(index, m_rows.front().m_number);
-    m_rows[size_t(index)] = m_rows.front();
+    blank(index);
+    if (m_recentlyBlanked.size() == kRecentlyBlanked) m_recentlyBlanked.erase(m_recentlyBlanked.begin());
+    m_recentlyBlanked.push_back(qint16(index));
+}
+
+void VisitorTable::blank(int index) {
+    VisitorRow& r = m_rows[size_t(index)];
+    r.prefetchTexts();
+    setNumber(index, QString());
+    r.blankKeepingBuffers();
 }
 
 void VisitorTable::resize(int newLast) {

@@ -39,12 +39,13 @@ public:
 
     // The row for `number`: the first that has it, else a new row carrying it; 0 when the table is full.
     qint16 findOrAppend(const QString& number);
-    // A new blank row with this number at the end. A full table reuses its first row that holds neither a
-    // number nor a connection state, so a long-running client keeps taking new visitors; 0 when none is free.
+    // A new blank row with this number at the end. A full table reuses a row that holds neither a number
+    // nor a connection state, so a long-running client keeps taking new visitors: the row blanked last, whose
+    // memory is still in the cache, else the first such row; 0 when none is free.
     qint16 append(const QString& number);
 
     void setNumber(int index, const QString& number);
-    // Copies row 0 over the row.
+    // Makes the row as blank as row 0.
     void reset(int index);
     // Grows with blank rows or cuts rows off the end so that the last index becomes `lastIndex` (>= 0).
     void resize(int lastIndex);
@@ -52,6 +53,7 @@ public:
     void clear();
 
 private:
+    void blank(int index);
     void indexAdd(const QString& number, qint16 index);
     void indexRemove(const QString& number, qint16 index);
     // The first row without number at or after `from` (>= 1), or 0.
@@ -61,6 +63,9 @@ private:
     VisitorNumberIndex m_byNumber{m_rows}; // rows with a number; empty numbers are in m_blank
     // One bit per row whose number is empty: after departures most rows of a long-running client are.
     std::array<quint64, kMaxRows / 64> m_blank{};
+    // Rows blanked last, the latest at the back; checked again before reuse.
+    std::vector<qint16> m_recentlyBlanked;
+    static constexpr size_t kRecentlyBlanked = 32;
 };
 
 } // namespace kovani

@@ -39,7 +39,10 @@ void TestVisitorTable::resetCopiesRowZero() {
     const qint16 r = t.append(QStringLiteral("7"));
     VisitorRow& row = *t.row(r);
     row.connectionState = QStringLiteral("-2");
-    row.pendingMessages = QStringLiteral("x");
+    row.pendingMessages = QString::number(12345); // a buffer of the row's own
+    row.referrer = QString::number(678);
+    const QString windowCopy = row.referrer;      // shared, as a chat window's copy of the row is
+    row.typingText = QStringLiteral("a typing text longer than the row holds");
     row.visitTime = QDateTime::currentDateTime();
     row.shakeFlag = -1;
     row.infoChanged = -1;
@@ -48,6 +51,9 @@ void TestVisitorTable::resetCopiesRowZero() {
     QVERIFY(blank.number().isEmpty());
     QVERIFY(blank.connectionState.isEmpty());
     QVERIFY(blank.pendingMessages.isEmpty());
+    QVERIFY(blank.referrer.isEmpty());
+    QVERIFY(blank.typingText.isEmpty());
+    QCOMPARE(windowCopy, QStringLiteral("678"));
     QVERIFY(!blank.visitTime.isValid());
     QCOMPARE(int(blank.shakeFlag), 0);
     QCOMPARE(int(blank.infoChanged), 0);
@@ -104,12 +110,21 @@ void TestVisitorTable::fullTable() {
     QCOMPARE(t.findOrAppend(QStringLiteral("new")), 0);
     t.resize(40000);
     QCOMPARE(t.lastIndex(), 32767);
-    // A blanked row is taken again once the table is full; a row with a connection state is not.
-    t.reset(50);
-    t.reset(40);
+    // A blanked row is taken again once the table is full, the one blanked last first; a row with a
+    // connection state is not, nor one that took a number since.
+    for (int i : {50, 20, 60, 30, 40})
+        t.reset(i);
     t.row(40)->connectionState = QStringLiteral("-2");
-    QCOMPARE(t.findOrAppend(QStringLiteral("new")), 50);
-    QCOMPARE(t.findByNumber(u"new"), 50);
+    t.setNumber(30, QStringLiteral("back"));
+    QCOMPARE(t.findOrAppend(QStringLiteral("new")), 60);
+    QCOMPARE(t.findByNumber(u"new"), 60);
+    QCOMPARE(t.append(QStringLiteral("second")), 20);
+    // Only the rows blanked last are remembered; an older one is found by its place.
+    for (int i = 1000; i < 1032; ++i)
+        t.reset(i);
+    for (int i = 1031; i >= 1000; --i)
+        QCOMPARE(t.append(QString::number(-i)), i);
+    QCOMPARE(t.append(QStringLiteral("third")), 50);
     QCOMPARE(t.lastIndex(), 32767);
     QCOMPARE(t.append(QStringLiteral("other")), 0);
 }
