@@ -9,6 +9,8 @@
 #include "visitors/VisitorTable.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 #include <QVarLengthArray>
 
 namespace kovani {
@@ -181,7 +183,12 @@ void MessageDispatcher::CheckData(qint16 index, QStringView frame) {
 void MessageDispatcher::appendEntry(qint16 index, QStringView kind, QStringView html) {
     VisitorRow* row = m_table.row(index);
     if (!row) return;
-    row->pendingMessages.append(kNul)
+    // Room for the whole entry at once: appending its pieces one by one would grow a visitor's empty
+    // mailbox several times over.
+    QString& pending = row->pendingMessages;
+    const qsizetype needed = pending.size() + 6 + kind.size() + html.size();
+    if (pending.capacity() < needed) pending.reserve(std::max(needed, 2 * pending.capacity()));
+    pending.append(kNul)
         .append(u"03")
         .append(kTab)
         .append(kind)
