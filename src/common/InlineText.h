@@ -32,7 +32,6 @@ public:
     QString toString() const { return m_size <= N ? view().toString() : m_long; }
     operator QString() const { return toString(); }
     bool isEmpty() const { return m_size == 0; }
-    qsizetype size() const { return m_size; }
     void clear() {
         m_size = 0;
         m_long.clear();
@@ -40,7 +39,6 @@ public:
 
     friend bool operator==(const InlineText& a, QStringView b) { return a.view() == b; }
     friend bool operator==(const InlineText& a, const QString& b) { return a.view() == QStringView(b); }
-    friend bool operator==(const InlineText& a, const InlineText& b) { return a.view() == b.view(); }
 
 private:
     void assign(QStringView text) {

@@ -9,9 +9,9 @@
 #include "visitors/VisitorTable.h"
 
 #include <QCoreApplication>
+#include <QVarLengthArray>
 
 #include <algorithm>
-#include <QVarLengthArray>
 
 namespace kovani {
 

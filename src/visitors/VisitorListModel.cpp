@@ -177,6 +177,7 @@ bool VisitorListModel::add(const QString& key, const QString& text, int image, i
     const Position at = positionOf(shown, tie, key);
     beginInsertRows({}, at.row, at.row);
     m_keys.insert(key, shown);
+    const size_t blocksBefore = m_blocks.size();
     if (m_blocks.empty()) newBlock(0);
     Block& block = m_blocks[at.block];
     block.entries.insert(block.entries.begin() + qsizetype(at.offset), Entry{shown, tie, key, image, selectedImage});
@@ -189,12 +190,11 @@ bool VisitorListModel::add(const QString& key, const QString& text, int image, i
         lower.entries.erase(lower.entries.begin() + kBlockSize, lower.entries.end());
         upper.refresh();
         lower.refresh();
-        recountRows();
-    } else if (m_rowTree.size() != m_blocks.size() + 1) {
-        recountRows();
-    } else {
-        countRows(at.block, 1);
     }
+    if (m_blocks.size() != blocksBefore)
+        recountRows();
+    else
+        countRows(at.block, 1);
     ++m_count;
     endInsertRows();
     return true;
